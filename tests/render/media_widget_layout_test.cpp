@@ -135,19 +135,19 @@ TEST(MediaWidgetLayout, EdgesClampTheWidgetAndTheRowsBelowIt) {
   WidgetSettings corner;
   corner.CoverX = 100;
   corner.CoverY = 100;
-  const MediaWidgetLayout far = layout_of(corner, 1920, 1080, all_commands(0.3f));
-  EXPECT_NEAR(far.centerX, 1920 - 86.4f, kTol);
+  const MediaWidgetLayout farCorner = layout_of(corner, 1920, 1080, all_commands(0.3f));
+  EXPECT_NEAR(farCorner.centerX, 1920 - 86.4f, kTol);
   // The widget's bottom sits B = 2 G + C above the frame's bottom.
-  EXPECT_NEAR(far.centerY, 1080 - 86.4f - 46.656f, kTol);
-  EXPECT_LE(far.barY + far.barHeight, 1080.0f);
+  EXPECT_NEAR(farCorner.centerY, 1080 - 86.4f - 46.656f, kTol);
+  EXPECT_LE(farCorner.barY + farCorner.barHeight, 1080.0f);
 
   WidgetSettings cassette;
   cassette.CoverShape = static_cast<std::uint32_t>(WidgetStyle::Cassette);
   cassette.CoverX = 0;
   cassette.CoverY = 0;
-  const MediaWidgetLayout near = layout_of(cassette, 1920, 1080, PlaybackState{});
-  EXPECT_NEAR(near.centerX, 0.78f * 172.8f, kTol);
-  EXPECT_NEAR(near.centerY, 86.4f, kTol);
+  const MediaWidgetLayout nearCorner = layout_of(cassette, 1920, 1080, PlaybackState{});
+  EXPECT_NEAR(nearCorner.centerX, 0.78f * 172.8f, kTol);
+  EXPECT_NEAR(nearCorner.centerY, 86.4f, kTol);
 }
 
 TEST(MediaWidgetLayout, TheBarStaysInsideNarrowFrames) {
