@@ -26,8 +26,7 @@ Bgra at(const WicCanvas& c, float x, float y) { return c.at(static_cast<int>(x),
 
 TEST(NeonBars, SilenceLightsOnlyTheIdleSegmentsAtTheBase) {
   Stage stage;
-  make_stage(stage, 960, 540);
-  ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, SceneInputs{}, "silence"), S_OK);
+  ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, SceneInputs{}, "silence"));
   // lit = 24 x 0.04 = 0.96: the first segment at opacity 0.45 x 0.96.
   const Bgra idle = over(kBlack, block_centre(kCyanA), 0.432f);
   for (int slot = 0; slot < 32; ++slot) {
@@ -39,10 +38,9 @@ TEST(NeonBars, SilenceLightsOnlyTheIdleSegmentsAtTheBase) {
 
 TEST(NeonBars, FullLevelsLightTheTopSegmentAndNothingAboveTheArea) {
   Stage stage;
-  make_stage(stage, 960, 540);
   SceneInputs in;
   in.levels.fill(1.0f);
-  ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, "full"), S_OK);
+  ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, in, "full"));
   EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(0), kTopBlockY), over(kBlack, block_centre(kCyanB), 1.0f), 4));
   EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(0), kIdleBlockY), over(kBlack, block_centre(kCyanA), 1.0f), 4));
   EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(31), kTopBlockY), over(kBlack, block_centre(kCyanB), 1.0f), 4));
@@ -52,11 +50,10 @@ TEST(NeonBars, FullLevelsLightTheTopSegmentAndNothingAboveTheArea) {
 TEST(NeonBars, ReverseOrderMovesBandZeroToTheOtherSide) {
   for (const std::uint8_t reverse : {0, 1}) {
     Stage stage;
-    make_stage(stage, 960, 540);
     SceneInputs in;
     in.levels[0] = 1.0f;
     in.settings.bars.ReverseOrder = reverse;
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, reverse ? "reversed" : "plain"), S_OK);
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, in, reverse ? "reversed" : "plain"));
     const int loud = reverse ? 31 : 0, quiet = reverse ? 0 : 31;
     EXPECT_TRUE(
         close_to(at(stage.canvas, slot_centre_x(loud), kTopBlockY), over(kBlack, block_centre(kCyanB), 1.0f), 4));
@@ -84,11 +81,10 @@ TEST(NeonBars, DirectionsGrowFromTheirBaseline) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     Stage stage;
-    make_stage(stage, 960, 540);
     SceneInputs in;
     in.settings.bars.BarDirection = c.direction;
     in.levels.fill(c.level);
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, c.tag), S_OK);
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, in, c.tag));
     for (const float y : c.lit) {
       const Bgra p = at(stage.canvas, slot_centre_x(5), y);
       EXPECT_GT(p.r + p.g + p.b, 60) << "y " << y;
@@ -99,33 +95,35 @@ TEST(NeonBars, DirectionsGrowFromTheirBaseline) {
 }
 
 TEST(NeonBars, BarCountsAtTheRangeEnds) {
-  {
-    // Four bars: the loudest of bands 0-7 lights the first, 225.6 units wide.
+  struct Case {
+    const char* tag;
+    std::uint32_t count;
+    int band;     // the one loud band
+    float pitch;  // slot width in canvas units
+    int loudSlot;
+    int quietSlot;  // idle: dark at the top, its first block faded in
+    int tolerance;  // a narrow sprite is scaled down more
+  };
+  const Case cases[] = {
+      // Four bars: the loudest of bands 0-7 lights the first.
+      {"four", 4, 5, 225.6f, 0, 1, 4},
+      // 96 bars: the last shows band 31 exactly; its neighbour interpolates to 0.67
+      // and stops below the top segment.
+      {"ninety-six", 96, 31, 9.4f, 95, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
     Stage stage;
-    make_stage(stage, 960, 540);
     SceneInputs in;
-    in.settings.bars.BarCount = 4;
-    in.levels[5] = 1.0f;
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, "four"), S_OK);
-    EXPECT_TRUE(
-        close_to(at(stage.canvas, slot_centre_x(0, 225.6f), kTopBlockY), over(kBlack, block_centre(kCyanB), 1.0f), 4));
-    EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(1, 225.6f), kTopBlockY), kBlack, 0));
-    EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(1, 225.6f), kIdleBlockY),
-                         over(kBlack, block_centre(kCyanA), 0.432f), 4));
-  }
-  {
-    // 96 bars, 9.4 units each: the last shows band 31 exactly; its neighbour
-    // interpolates to 0.67 and stops below the top segment.
-    Stage stage;
-    make_stage(stage, 960, 540);
-    SceneInputs in;
-    in.settings.bars.BarCount = 96;
-    in.levels[31] = 1.0f;
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, "ninety-six"), S_OK);
-    EXPECT_TRUE(
-        close_to(at(stage.canvas, slot_centre_x(95, 9.4f), kTopBlockY), over(kBlack, block_centre(kCyanB), 1.0f), 6));
-    EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(94, 9.4f), kTopBlockY), kBlack, 0));
-    EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(0, 9.4f), kTopBlockY), kBlack, 0));
+    in.settings.bars.BarCount = c.count;
+    in.levels[c.band] = 1.0f;
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, in, c.tag));
+    EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(c.loudSlot, c.pitch), kTopBlockY),
+                         over(kBlack, block_centre(kCyanB), 1.0f), c.tolerance));
+    EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(c.quietSlot, c.pitch), kTopBlockY), kBlack, 0));
+    EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(c.quietSlot, c.pitch), kIdleBlockY),
+                         over(kBlack, block_centre(kCyanA), 0.432f), c.tolerance));
+    if (c.count == 96) EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(94, c.pitch), kTopBlockY), kBlack, 0));
   }
 }
 
@@ -138,10 +136,9 @@ TEST(NeonBars, BarsKeepTheirPercentPositionsOnAnyTarget) {
     SCOPED_TRACE(c.tag);
     const float sx = c.w / 960.0f, sy = c.h / 540.0f;
     Stage stage;
-    make_stage(stage, c.w, c.h);
     SceneInputs in;
     in.levels[0] = 1.0f;
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, c.tag), S_OK);
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, c.w, c.h, in, c.tag));
     EXPECT_TRUE(
         close_to(at(stage.canvas, slot_centre_x(0) * sx, kTopBlockY * sy), over(kBlack, block_centre(kCyanB), 1), 5));
     EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(1) * sx, kTopBlockY * sy), kBlack, 0));
@@ -167,7 +164,6 @@ TEST(NeonBars, PaletteColoursReachTheBars) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     Stage stage;
-    make_stage(stage, 960, 540);
     SceneInputs in;
     in.settings.look.Custom = c.custom;
     in.settings.look.GradientFrom = make_colorref(200, 40, 10);
@@ -175,7 +171,7 @@ TEST(NeonBars, PaletteColoursReachTheBars) {
     in.settings.widget.CoverArtworkAccent = c.artwork;
     in.track = spotify;
     in.levels.fill(0.0f);
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, c.tag), S_OK);
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, in, c.tag));
     EXPECT_TRUE(
         close_to(at(stage.canvas, slot_centre_x(3), kIdleBlockY), over(kBlack, block_centre(c.start), 0.432f), 4));
   }
@@ -194,11 +190,10 @@ TEST(NeonBars, EditOverlayDrawsTheBarAreaHandlesOnlyForNeonBars) {
   for (const std::uint32_t style : {0u, 5u}) {
     SCOPED_TRACE(style);
     Stage stage;
-    make_stage(stage, 960, 540);
     SceneInputs in;
     in.settings.look.Style = style;
     in.editOverlay = 1;
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, style == 0 ? "bars" : "blank"), S_OK);
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, in, style == 0 ? "bars" : "blank"));
     if (style == 0) {
       EXPECT_TRUE(close_to(stage.canvas.at(480, 113), handle, 3));
       EXPECT_TRUE(close_to(stage.canvas.at(28, 280), handle, 3));  // left handle

@@ -32,11 +32,10 @@ TEST(SceneFrame, BackgroundIsExactAndTheFrameTransformFollowsTheStyle) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     Stage stage;
-    make_stage(stage, c.w, c.h);
     SceneInputs in;
     in.settings.look.Style = c.style;
     in.settings.look.Background = kNavy;
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, c.tag), S_OK);
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, c.w, c.h, in, c.tag));
 
     D2D1_MATRIX_3X2_F m{};
     stage.canvas.target->GetTransform(&m);
@@ -76,11 +75,10 @@ TEST(SceneFrame, BackdropGlowIsCentredOnItsCanvasPointUnderTheCoverFit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tag);
     Stage stage;
-    make_stage(stage, c.w, c.h);
     SceneInputs in;
     in.settings.look.Style = c.style;
     in.settings.look.Gradient = 1;  // black to white: a grey glow
-    ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, c.tag), S_OK);
+    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, c.w, c.h, in, c.tag));
     const Bgra black{0, 0, 0, 255};
     const int x = static_cast<int>(c.cx), y = static_cast<int>(c.cy);
     // The first stop: the base colours mixed at 0.46, alpha 0.26.
@@ -96,8 +94,8 @@ TEST(SceneFrame, BackdropGlowIsCentredOnItsCanvasPointUnderTheCoverFit) {
 
 TEST(SceneFrame, BackdropKeepsTheSettingsColoursUnderACoverAccent) {
   Stage plain, tinted;
-  make_stage(plain, 960, 540);
-  make_stage(tinted, 960, 540);
+  ASSERT_NO_FATAL_FAILURE(make_stage(plain, 960, 540));
+  ASSERT_NO_FATAL_FAILURE(make_stage(tinted, 960, 540));
   SceneInputs in;
   in.settings.look.Style = 2;
   ASSERT_EQ(draw_frame(plain.renderer, plain.canvas, in, "preset"), S_OK);
@@ -135,7 +133,7 @@ TEST(SceneRenderer, ANewTargetAfterAFrameGetsItsOwnResources) {
     for (const std::uint32_t style : {0u, 1u}) {
       SCOPED_TRACE(testing::Message() << (sameFactory ? "same factory" : "new factory") << ", style " << style);
       Stage first;
-      make_stage(first, 960, 540);
+      ASSERT_NO_FATAL_FAILURE(make_stage(first, 960, 540));
       SceneInputs in;
       in.settings.look.Style = style;
       ASSERT_EQ(draw_frame(first.renderer, first.canvas, in, "first"), S_OK);
@@ -161,7 +159,7 @@ TEST(SceneRenderer, NoFrameWithoutATarget) {
 
 TEST(SceneRenderer, CachesAreRebuiltExactlyWhenTheirKeysChange) {
   Stage stage;
-  make_stage(stage, 960, 540);
+  ASSERT_NO_FATAL_FAILURE(make_stage(stage, 960, 540));
   SceneRenderer& r = stage.renderer;
   SceneInputs in;
   ASSERT_EQ(draw_frame(r, stage.canvas, in, "first"), S_OK);

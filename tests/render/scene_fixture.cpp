@@ -23,6 +23,11 @@ void make_stage(Stage& stage, UINT width, UINT height) {
   ASSERT_TRUE(stage.renderer.create_resources(stage.canvas.target.Get(), stage.canvas.factory.Get()));
 }
 
+void draw_on_new_stage(Stage& stage, UINT width, UINT height, const SceneInputs& in, const std::string& tag) {
+  ASSERT_NO_FATAL_FAILURE(make_stage(stage, width, height));
+  ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, tag), S_OK);
+}
+
 Bgra bgra_of(ColorRef c) { return Bgra{color_blue(c), color_green(c), color_red(c), 255}; }
 
 Bgra over(const Bgra& bg, const ColorF& c, float alpha) {

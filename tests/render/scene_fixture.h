@@ -29,6 +29,8 @@ struct Stage {
   SceneRenderer renderer;
 };
 void make_stage(Stage& stage, UINT width, UINT height);
+// make_stage, then draw_frame, which must succeed.
+void draw_on_new_stage(Stage& stage, UINT width, UINT height, const SceneInputs& in, const std::string& tag);
 
 Bgra bgra_of(ColorRef background);
 // c (straight, 0..1) at the given alpha over an opaque background.
