@@ -56,8 +56,8 @@ struct SceneRenderer {
   D2D1_MATRIX_3X2_F frameTransform{};  // canvas to render pixels, rewritten every frame
   PaletteKey paletteKey;
   BarSettings spriteKey;
-  ColorF colorA;  // palette start colour
-  ColorF colorB;  // palette end colour
+  ColorF colorA{0.0f, 0.0f, 0.0f, 0.0f};  // palette start colour, set by update_palette
+  ColorF colorB{0.0f, 0.0f, 0.0f, 0.0f};  // palette end colour
 
   // Binds the record to a target and makes the brush and geometries every frame
   // needs. A record that drew on another target starts afresh, since its brushes and
