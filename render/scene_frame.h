@@ -1,0 +1,66 @@
+// The frame of the scene without any drawing: the design canvas, its mapping onto
+// the render target, and the inputs a frame derives from the widget block and Track.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "render/now_playing_input.h"
+#include "settings/settings_record.h"
+
+namespace orvel {
+
+inline constexpr int kBandCount = 32;
+// Band levels 0..1, lowest band first: bass 0-7, mid 8-21, treble 22-31.
+using BandLevels = std::array<float, kBandCount>;
+
+// Every scene geometry is laid out on this canvas; percent settings become canvas
+// units by x * 9.6 and y * 5.4.
+inline constexpr float kCanvasWidth = 960.0f;
+inline constexpr float kCanvasHeight = 540.0f;
+inline constexpr float kUnitsPerPercentX = kCanvasWidth / 100.0f;
+inline constexpr float kUnitsPerPercentY = kCanvasHeight / 100.0f;
+
+// The same six numbers, in the same order, as D2D1_MATRIX_3X2_F: a point (x, y)
+// maps to (x m11 + y m21 + dx, x m12 + y m22 + dy).
+struct Affine2D {
+  float m11 = 1.0f, m12 = 0.0f;
+  float m21 = 0.0f, m22 = 1.0f;
+  float dx = 0.0f, dy = 0.0f;
+  bool operator==(const Affine2D&) const = default;
+};
+
+// first applied, then second.
+Affine2D compose(const Affine2D& first, const Affine2D& second);
+// A mirror image about the horizontal line y = lineY.
+Affine2D reflect_about_row(float lineY);
+
+// The canvas stretched onto W x H, distorted when the target is not 16:9.
+Affine2D stretch_transform(float width, float height);
+// The canvas scaled evenly to cover W x H, centred vertically, with canvas x = anchorX
+// at the target's centre as far as the canvas reaches.
+Affine2D cover_fit_transform(float width, float height, float anchorX);
+// Neon Bars stretches; every other style covers, Retro anchored where its sun stands.
+Affine2D frame_transform(std::uint32_t style, float width, float height);
+
+// The Retro sun stands at canvas x = 640, the other covered styles centre x = 530.
+inline constexpr float kRetroAnchorX = 640.0f;
+inline constexpr float kSceneAnchorX = 530.0f;
+
+// Styles 1-4 paint a soft glow under the style; Neon Bars and Blank canvas do not.
+bool draws_backdrop(std::uint32_t style);
+inline constexpr float kBackdropCenterX = 590.0f;
+inline constexpr float kBackdropCenterY = 315.0f;
+inline constexpr float kBackdropRadiusX = 610.0f;
+inline constexpr float kBackdropRadiusY = 360.0f;
+
+// What tints the palette this frame: the player's pair only when the widget is on
+// and matches the player, the cover's accent only when it takes the artwork's colour.
+struct FrameAccent {
+  std::uint32_t playerKind = 0;
+  std::uint32_t coverAccent = 0;  // 0x00RRGGBB, 0 = none
+  bool operator==(const FrameAccent&) const = default;
+};
+FrameAccent frame_accent(const WidgetSettings& widget, const Track* track);
+
+}  // namespace orvel

@@ -1,0 +1,53 @@
+// Drawing whole scenes onto a WIC canvas in the render tests, and the colour
+// arithmetic their expectations use (straight colours composited source-over).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "render/scene_renderer.h"
+#include "tests/render/wic_canvas.h"
+
+namespace orvel::test {
+
+struct SceneInputs {
+  WallpaperSettings settings;
+  BandLevels levels{};
+  std::uint8_t editOverlay = 0;
+  std::shared_ptr<const Track> track;
+};
+
+// Draws one frame with presetIndex = Gradient, reads it back and keeps it as
+// <test name>-<tag>.png. Returns draw_scene's result (or the read's failure).
+HRESULT draw_frame(SceneRenderer& renderer, WicCanvas& canvas, const SceneInputs& in, const std::string& tag);
+
+// A canvas of the given size with a renderer bound to it.
+struct Stage {
+  WicCanvas canvas;
+  SceneRenderer renderer;
+};
+void make_stage(Stage& stage, UINT width, UINT height);
+// make_stage, then draw_frame, which must succeed.
+void draw_on_new_stage(Stage& stage, UINT width, UINT height, const SceneInputs& in, const std::string& tag);
+
+Bgra bgra_of(ColorRef background);
+// c (straight, 0..1) at the given alpha over an opaque background.
+Bgra over(const Bgra& background, const ColorF& c, float alpha);
+ColorF rgb8(int r, int g, int b);
+ColorF rgb_hex(std::uint32_t rrggbb);
+ColorF mix(const ColorF& a, const ColorF& b, float t);
+
+// Wine 8's gradient brushes ignore the alpha of their stops (colours and brush
+// opacity work). Probed once on a tiny target; when false, tests that composite a
+// gradient stop expect it opaque and say so.
+bool gradient_stop_alpha_honoured();
+// alpha where stop alpha is honoured, else 1 (with a note in the test's output).
+float stop_alpha(float alpha);
+
+::testing::AssertionResult close_to(const Bgra& got, const Bgra& want, int tolerance);
+// Every pixel of rows [top, bottom) equals the background exactly.
+::testing::AssertionResult rows_untouched(const WicCanvas& canvas, int top, int bottom, const Bgra& background);
+
+}  // namespace orvel::test
