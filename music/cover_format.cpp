@@ -47,8 +47,9 @@ bool cover_frame_size_ok(std::uint32_t width, std::uint32_t height) noexcept {
 }
 
 CoverSize cover_target_size(std::uint32_t width, std::uint32_t height) noexcept {
-  if (width == 0 || height == 0) return {1, 1};
-  const float scale = std::min(static_cast<float>(kMaxCoverSide) / static_cast<float>(std::max(width, height)), 1.0f);
+  const std::uint32_t longest = std::max(width, height);
+  const float scale =
+      longest == 0 ? 1.0f : std::min(static_cast<float>(kMaxCoverSide) / static_cast<float>(longest), 1.0f);
   return {scaled_side(width, scale), scaled_side(height, scale)};
 }
 
