@@ -17,8 +17,9 @@ CaptureActivation::CaptureActivation(DWORD processId) noexcept {
 }
 
 ComPtr<CaptureActivation> CaptureActivation::create(DWORD processId) noexcept {
+  // Adopts the creation reference. Not Attach: MinGW-w64's Attach adds a reference.
   ComPtr<CaptureActivation> activation;
-  activation.Attach(new (std::nothrow) CaptureActivation(processId));
+  *activation.ReleaseAndGetAddressOf() = new (std::nothrow) CaptureActivation(processId);
   if (activation && !activation->completed_.valid()) activation.Reset();
   return activation;
 }
