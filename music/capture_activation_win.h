@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <audioclient.h>
 #include <mmdeviceapi.h>
 #include <propidl.h>

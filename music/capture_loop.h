@@ -88,8 +88,8 @@ class CaptureLoop {
     }
     Candidate candidate = scan(target);
     if (!candidate.process) {
-      set_music_status(worker_, target.kind == kYouTubeMusicKind ? MusicStatus::YouTubeMusicShared
-                                                                 : MusicStatus::WaitingForPlayer);
+      set_music_status(
+          worker_, target.kind == kYouTubeMusicKind ? MusicStatus::YouTubeMusicShared : MusicStatus::WaitingForPlayer);
       clear_published_levels(worker_);
       (void)p_.wait_stop(CaptureTimings::kNoCandidateWaitMs);
       return;

@@ -11,10 +11,14 @@ using Microsoft::WRL::ComPtr;
 
 WaitResult wait_result(int woke) {
   switch (woke) {
-    case 0: return WaitResult::Stopped;
-    case 1: return WaitResult::Signalled;
-    case kWaitTimeout: return WaitResult::TimedOut;
-    default: return WaitResult::Failed;
+    case 0:
+      return WaitResult::Stopped;
+    case 1:
+      return WaitResult::Signalled;
+    case kWaitTimeout:
+      return WaitResult::TimedOut;
+    default:
+      return WaitResult::Failed;
   }
 }
 

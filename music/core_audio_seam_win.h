@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+
 #include <audioclient.h>
 #include <audiopolicy.h>
 #include <endpointvolume.h>

@@ -35,7 +35,8 @@ inline bool session_process_matches(PlayerKind kind, std::wstring_view targetApp
     case PlayerKind::YouTubeMusic:
       if (processAppId.empty() || processAppId != targetAppId) return false;
       return same(executableName, L"chrome.exe") || same(executableName, L"msedge.exe");
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -76,9 +76,15 @@ void MediaWorker::request_command(std::uint64_t token, std::uint32_t command, st
   if (token == 0 || token != token_) return;
   bool offered = false;
   switch (static_cast<PlaybackCommand>(command)) {
-    case PlaybackCommand::Previous: offered = canPrevious_ != 0; break;
-    case PlaybackCommand::PlayPause: offered = canPlayPause_ != 0 && playing == playing_; break;
-    case PlaybackCommand::Next: offered = canNext_ != 0; break;
+    case PlaybackCommand::Previous:
+      offered = canPrevious_ != 0;
+      break;
+    case PlaybackCommand::PlayPause:
+      offered = canPlayPause_ != 0 && playing == playing_;
+      break;
+    case PlaybackCommand::Next:
+      offered = canNext_ != 0;
+      break;
   }
   if (!offered) return;
   pendingToken_ = token;

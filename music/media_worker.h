@@ -163,8 +163,7 @@ void clear_published_levels(MediaWorker& worker);
 template <class ProcessRuns>
 [[nodiscard]] bool capture_target_holds(MediaWorker& worker, const CaptureTarget& target, ProcessRuns&& processRuns) {
   std::lock_guard lock(worker.mutex_);
-  return worker.playing_ == 1 && worker.playerKind_ == target.kind && worker.appId_ == target.appId &&
-         processRuns();
+  return worker.playing_ == 1 && worker.playerKind_ == target.kind && worker.appId_ == target.appId && processRuns();
 }
 
 }  // namespace orvel

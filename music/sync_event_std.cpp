@@ -27,7 +27,8 @@ struct SyncEvent::State {
   bool signalled = false;
 };
 
-SyncEvent::SyncEvent(EventReset reset) noexcept : state_(new (std::nothrow) State{reset == EventReset::Manual, false}) {}
+SyncEvent::SyncEvent(EventReset reset) noexcept
+    : state_(new (std::nothrow) State{reset == EventReset::Manual, false}) {}
 
 SyncEvent::SyncEvent(SyncEvent&&) noexcept = default;
 SyncEvent& SyncEvent::operator=(SyncEvent&&) noexcept = default;

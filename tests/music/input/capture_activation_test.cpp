@@ -59,7 +59,8 @@ class FakeOther final : public Counted<IUnknown> {};
 // An operation that hands out a scripted activation result.
 class FakeOperation final : public Counted<IActivateAudioInterfaceAsyncOperation> {
  public:
-  FakeOperation(HRESULT call, HRESULT result, IUnknown* activated) : call_(call), result_(result), activated_(activated) {}
+  FakeOperation(HRESULT call, HRESULT result, IUnknown* activated)
+      : call_(call), result_(result), activated_(activated) {}
   HRESULT STDMETHODCALLTYPE GetActivateResult(HRESULT* result, IUnknown** activated) override {
     *result = result_;
     *activated = activated_;
@@ -77,8 +78,8 @@ TEST(CaptureActivation, AnswersItsThreeInterfacesAndNothingElse) {
   const ComPtr<CaptureActivation> activation = CaptureActivation::create(42);
   ASSERT_TRUE(activation);
   IActivateAudioInterfaceCompletionHandler* const self = activation.Get();
-  for (const IID& iid : {__uuidof(IUnknown), __uuidof(IActivateAudioInterfaceCompletionHandler),
-                         __uuidof(IAgileObject)}) {
+  for (const IID& iid :
+       {__uuidof(IUnknown), __uuidof(IActivateAudioInterfaceCompletionHandler), __uuidof(IAgileObject)}) {
     void* out = nullptr;
     ASSERT_EQ(activation->QueryInterface(iid, &out), S_OK);
     EXPECT_EQ(out, self);
@@ -139,8 +140,8 @@ TEST(CaptureActivation, CompletionKeepsAClientOnlyFromASuccessfulResultAndAlways
     SCOPED_TRACE(c.name);
     FakeClient client;
     FakeOther other;
-    IUnknown* activated = c.returnsClient ? static_cast<IUnknown*>(&client)
-                                          : (c.returnsOther ? static_cast<IUnknown*>(&other) : nullptr);
+    IUnknown* activated =
+        c.returnsClient ? static_cast<IUnknown*>(&client) : (c.returnsOther ? static_cast<IUnknown*>(&other) : nullptr);
     const ComPtr<CaptureActivation> activation = CaptureActivation::create(42);
     ASSERT_TRUE(activation);
     ASSERT_EQ(wait_for(activation->completed(), 0), kWaitTimeout);

@@ -44,7 +44,8 @@ FakePacket tone(std::uint32_t frames, std::uint32_t firstFrame) {
   FakePacket p;
   for (std::uint32_t i = 0; i < frames; ++i) {
     const double t = static_cast<double>(firstFrame + i) / 44100.0;
-    p.samples.push_back(static_cast<std::int16_t>(std::lround(16384.0 * std::sin(2.0 * std::numbers::pi * 861.328125 * t))));
+    p.samples.push_back(
+        static_cast<std::int16_t>(std::lround(16384.0 * std::sin(2.0 * std::numbers::pi * 861.328125 * t))));
     p.samples.push_back(static_cast<std::int16_t>((i % 7) * 100 - 300));
   }
   return p;
@@ -54,7 +55,8 @@ FakePacket tone(std::uint32_t frames, std::uint32_t firstFrame) {
 std::vector<FakeBufferEvent> tone_events(std::uint64_t at, int count, std::uint32_t frames, std::uint64_t intervalMs) {
   std::vector<FakeBufferEvent> events;
   for (int i = 0; i < count; ++i) {
-    events.push_back({at + static_cast<std::uint64_t>(i) * intervalMs, {tone(frames, static_cast<std::uint32_t>(i) * frames)}});
+    events.push_back(
+        {at + static_cast<std::uint64_t>(i) * intervalMs, {tone(frames, static_cast<std::uint32_t>(i) * frames)}});
   }
   return events;
 }
@@ -205,30 +207,71 @@ TEST_F(CaptureLoopTest, WithoutAMatchingActiveSessionThePassWaitsAndScansAgainEv
   const auto spotify = [](FakeCoreAudio& a) { spotify_world(a); };
   const NoCandidateCase cases[] = {
       {"no endpoint", [](FakeCoreAudio&) {}, 1, MusicStatus::WaitingForPlayer},
-      {"endpoints cannot be listed", [&](FakeCoreAudio& a) { spotify(a); a.endpointsListed = false; }, 1,
-       MusicStatus::WaitingForPlayer},
-      {"the endpoint's sessions cannot be listed", [&](FakeCoreAudio& a) { spotify(a); a.endpoints[0].opens = false; },
+      {"endpoints cannot be listed",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpointsListed = false;
+       },
        1, MusicStatus::WaitingForPlayer},
-      {"inactive session", [&](FakeCoreAudio& a) { spotify(a); a.endpoints[0].sessions[0].active = false; }, 1,
-       MusicStatus::WaitingForPlayer},
+      {"the endpoint's sessions cannot be listed",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpoints[0].opens = false;
+       },
+       1, MusicStatus::WaitingForPlayer},
+      {"inactive session",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpoints[0].sessions[0].active = false;
+       },
+       1, MusicStatus::WaitingForPlayer},
       {"a session of several processes",
-       [&](FakeCoreAudio& a) { spotify(a); a.endpoints[0].sessions[0].pidResult = kNoSingleProcess; }, 1,
-       MusicStatus::WaitingForPlayer},
-      {"process id 0", [&](FakeCoreAudio& a) { spotify(a); a.endpoints[0].sessions[0].pid = 0; }, 1,
-       MusicStatus::WaitingForPlayer},
-      {"process cannot be opened", [&](FakeCoreAudio& a) { spotify(a); a.processes[kSpotifyPid].opens = false; }, 1,
-       MusicStatus::WaitingForPlayer},
-      {"image path unreadable", [&](FakeCoreAudio& a) { spotify(a); a.processes[kSpotifyPid].pathReadable = false; },
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpoints[0].sessions[0].pidResult = kNoSingleProcess;
+       },
+       1, MusicStatus::WaitingForPlayer},
+      {"process id 0",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpoints[0].sessions[0].pid = 0;
+       },
+       1, MusicStatus::WaitingForPlayer},
+      {"process cannot be opened",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.processes[kSpotifyPid].opens = false;
+       },
+       1, MusicStatus::WaitingForPlayer},
+      {"image path unreadable",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.processes[kSpotifyPid].pathReadable = false;
+       },
        1, MusicStatus::WaitingForPlayer},
       {"another executable",
-       [&](FakeCoreAudio& a) { spotify(a); a.processes[kSpotifyPid].imagePath = L"C:\\Spotify\\Spotify.exe.bak"; }, 1,
-       MusicStatus::WaitingForPlayer},
-      {"no meter", [&](FakeCoreAudio& a) { spotify(a); a.endpoints[0].sessions[0].hasMeter = false; }, 1,
-       MusicStatus::WaitingForPlayer},
-      {"peak unreadable", [&](FakeCoreAudio& a) { spotify(a); a.endpoints[0].sessions[0].peakReadable = false; }, 1,
-       MusicStatus::WaitingForPlayer},
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.processes[kSpotifyPid].imagePath = L"C:\\Spotify\\Spotify.exe.bak";
+       },
+       1, MusicStatus::WaitingForPlayer},
+      {"no meter",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpoints[0].sessions[0].hasMeter = false;
+       },
+       1, MusicStatus::WaitingForPlayer},
+      {"peak unreadable",
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpoints[0].sessions[0].peakReadable = false;
+       },
+       1, MusicStatus::WaitingForPlayer},
       {"peak not finite",
-       [&](FakeCoreAudio& a) { spotify(a); a.endpoints[0].sessions[0].peak = std::numeric_limits<float>::infinity(); },
+       [&](FakeCoreAudio& a) {
+         spotify(a);
+         a.endpoints[0].sessions[0].peak = std::numeric_limits<float>::infinity();
+       },
        1, MusicStatus::WaitingForPlayer},
       {"YouTube Music, no browser session", [](FakeCoreAudio&) {}, 3, MusicStatus::YouTubeMusicShared},
       {"YouTube Music, a browser session of another app",
@@ -331,11 +374,11 @@ TEST_F(CaptureLoopTest, TheLoudestMatchingSessionIsChosenAndTiesKeepTheOneMetFir
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const RankCase cases[] = {
       {"equal peaks, one endpoint", {FakeEndpoint{{{kSpotifyPid, 0.5f}, {kOtherPid, 0.5f}}}}, kSpotifyPid},
-      {"equal peaks, two endpoints", {FakeEndpoint{{{kSpotifyPid, 0.5f}}}, FakeEndpoint{{{kOtherPid, 0.5f}}}},
+      {"equal peaks, two endpoints",
+       {FakeEndpoint{{{kSpotifyPid, 0.5f}}}, FakeEndpoint{{{kOtherPid, 0.5f}}}},
        kSpotifyPid},
       {"a louder later session", {FakeEndpoint{{{kSpotifyPid, 0.2f}, {kOtherPid, 0.7f}}}}, kOtherPid},
-      {"a louder later endpoint", {FakeEndpoint{{{kSpotifyPid, 0.3f}}}, FakeEndpoint{{{kOtherPid, 0.4f}}}},
-       kOtherPid},
+      {"a louder later endpoint", {FakeEndpoint{{{kSpotifyPid, 0.3f}}}, FakeEndpoint{{{kOtherPid, 0.4f}}}}, kOtherPid},
       {"a NaN peak is skipped", {FakeEndpoint{{{kSpotifyPid, nan}, {kOtherPid, 0.1f}}}}, kOtherPid},
       {"silence still counts", {FakeEndpoint{{{kSpotifyPid, 0.0f}}}}, kSpotifyPid},
   };

@@ -50,8 +50,8 @@ TEST(CoreAudioPlatform, AProcessThatEndedNoLongerRuns) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  ASSERT_TRUE(::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                               &startup, &info));
+  ASSERT_TRUE(
+      ::CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info));
   const win::UniqueHandle thread(info.hThread);
   const CoreAudioPlatform::Process child(info.hProcess);
   ASSERT_EQ(::WaitForSingleObject(child.get(), 10000), WAIT_OBJECT_0);
@@ -98,8 +98,7 @@ TEST(SystemMediaWorker, TheRealCaptureThreadFindsNoBrowserAudioForYouTubeMusic) 
   const MediaWorkerPlatform system = system_media_worker_platform();
   MediaWorker worker(MediaWorkerPlatform{system.capture, system.captureContext, sessions.ops()});
   worker.start(1, 1);
-  EXPECT_TRUE(eventually([&] { return worker.status_word() == ((3u << 16) | 6u); }))
-      << "got " << worker.status_word();
+  EXPECT_TRUE(eventually([&] { return worker.status_word() == ((3u << 16) | 6u); })) << "got " << worker.status_word();
   worker.stop();
   EXPECT_EQ(worker.status_word(), 1u);
 }

@@ -183,9 +183,7 @@ class FakeCoreAudio {
     const WaitResult r = advance(kActivationDelayMs);
     return r == WaitResult::TimedOut ? WaitResult::Signalled : r;
   }
-  Client activated_client(Activation& activation) {
-    return Client{activation.outcome == ActivationOutcome::Client};
-  }
+  Client activated_client(Activation& activation) { return Client{activation.outcome == ActivationOutcome::Client}; }
 
   Stream start_capture(Client&) {
     observe();

@@ -211,7 +211,10 @@ TEST_F(MediaWorkerTest, APollZeroesLevelsOnANewPlayerAndSignalsOnlyWhatTheEngine
       {"nothing chosen", [](MediaSnapshot& s) { s = MediaSnapshot{}; }, true, true, true},
       {"progress", [](MediaSnapshot& s) { s.progress = 0.5f; }, true, true, false},
       {"an equal but new track",
-       [](MediaSnapshot& s) { s.track = std::make_shared<const Track>(Track{1, 0, 0, {}, 0}); }, true, true, false},
+       [](MediaSnapshot& s) {
+         s.track = std::make_shared<const Track>(Track{1, 0, 0, {}, 0});
+       },
+       true, true, false},
       {"an equal but new title", [](MediaSnapshot& s) { s.title = std::make_shared<const std::wstring>(L"Song"); },
        true, true, false},
       {"play/pause offered", [](MediaSnapshot& s) { s.canPlayPause = 0; }, true, true, false},
