@@ -150,8 +150,8 @@ TEST_F(MediaWorkerTest, StartWhileRunningKeepsTheFirstFlagsUntilAStop) {
 
   worker.start(1, 0);
   ASSERT_TRUE(wait_for_poll(1));
+  ASSERT_TRUE(eventually([&] { return capture_.runs == 1; }));
   worker.start(0, 1);
-  EXPECT_EQ(capture_.runs, 1) << "no second capture thread";
   ASSERT_TRUE(wait_for_poll(2));
   EXPECT_TRUE(last_flags().showWidget);
   EXPECT_FALSE(last_flags().showTitle);
@@ -167,7 +167,7 @@ TEST_F(MediaWorkerTest, StartWhileRunningKeepsTheFirstFlagsUntilAStop) {
   EXPECT_FALSE(last_flags().showWidget);
   EXPECT_TRUE(last_flags().showTitle);
   worker.stop();
-  EXPECT_EQ(capture_.runs, 2);
+  EXPECT_EQ(capture_.runs, 2) << "one capture thread per start that found the worker stopped";
 }
 
 TEST_F(MediaWorkerTest, ACaptureThreadThatEndedOnItsOwnIsNotRestartedUntilStop) {
