@@ -37,12 +37,7 @@ void MediaWorker::stop() {
     playerKind_ = 0;
     appId_.clear();
     track_.reset();
-    playing_ = 0;
-    canPlayPause_ = 0;
-    progress_ = -1.0f;
-    title_.reset();
-    canPrevious_ = 0;
-    canNext_ = 0;
+    playback_ = no_playback();
     token_ = 0;
     pendingFlag_ = 0;
     levels_.fill(0.0f);
@@ -59,16 +54,7 @@ MediaWorker::Levels MediaWorker::copy_levels() const {
 
 NowPlaying MediaWorker::copy_now_playing() const {
   std::lock_guard lock(mutex_);
-  NowPlaying out;
-  out.track = track_;
-  out.playback.playing = playing_;
-  out.playback.canPlayPause = canPlayPause_;
-  out.playback.progress = progress_;
-  out.playback.title = title_;
-  out.playback.canPrevious = canPrevious_;
-  out.playback.canNext = canNext_;
-  out.token = token_;
-  return out;
+  return NowPlaying{track_, playback_, token_};
 }
 
 void MediaWorker::request_command(std::uint64_t token, std::uint32_t command, std::uint8_t playing) {
@@ -77,13 +63,13 @@ void MediaWorker::request_command(std::uint64_t token, std::uint32_t command, st
   bool offered = false;
   switch (static_cast<PlaybackCommand>(command)) {
     case PlaybackCommand::Previous:
-      offered = canPrevious_ != 0;
+      offered = playback_.canPrevious != 0;
       break;
     case PlaybackCommand::PlayPause:
-      offered = canPlayPause_ != 0 && playing == playing_;
+      offered = playback_.canPlayPause != 0 && playing == playback_.playing;
       break;
     case PlaybackCommand::Next:
-      offered = canNext_ != 0;
+      offered = playback_.canNext != 0;
       break;
   }
   if (!offered) return;
@@ -122,7 +108,7 @@ void MediaWorker::capture_thread_main() noexcept {
 void publish_levels(MediaWorker& worker, const CaptureTarget& target,
                     std::span<const float, MediaWorker::kLevelCount> levels) {
   std::lock_guard lock(worker.mutex_);
-  if (worker.playing_ != 1 || worker.playerKind_ != target.kind || worker.appId_ != target.appId) return;
+  if (worker.playback_.playing != 1 || worker.playerKind_ != target.kind || worker.appId_ != target.appId) return;
   // Float equality on purpose: a NaN on either side counts as a difference.
   if (std::equal(levels.begin(), levels.end(), worker.levels_.begin())) return;
   std::copy(levels.begin(), levels.end(), worker.levels_.begin());
@@ -132,24 +118,25 @@ void publish_levels(MediaWorker& worker, const CaptureTarget& target,
 void publish_media_snapshot(MediaWorker& worker, MediaSnapshot snapshot, bool sessionsAvailable) {
   const std::uint8_t available = sessionsAvailable ? 1 : 0;
   std::lock_guard lock(worker.mutex_);
+  PlaybackState& published = worker.playback_;
   const bool newPlayer =
-      snapshot.kind != worker.playerKind_ || snapshot.appId != worker.appId_ || snapshot.playing != worker.playing_;
+      snapshot.kind != worker.playerKind_ || snapshot.appId != worker.appId_ || snapshot.playing != published.playing;
   if (newPlayer) worker.levels_.fill(0.0f);
-  const bool same = !newPlayer && snapshot.track == worker.track_ && snapshot.canPlayPause == worker.canPlayPause_ &&
-                    snapshot.progress == worker.progress_ && snapshot.title == worker.title_ &&
-                    snapshot.canPrevious == worker.canPrevious_ && snapshot.canNext == worker.canNext_;
+  const bool same = !newPlayer && snapshot.track == worker.track_ && snapshot.canPlayPause == published.canPlayPause &&
+                    snapshot.progress == published.progress && snapshot.title == published.title &&
+                    snapshot.canPrevious == published.canPrevious && snapshot.canNext == published.canNext;
   const bool changed = !same || worker.sessionsAvailable_ != available;
 
   worker.sessionsAvailable_ = available;
   worker.playerKind_ = snapshot.kind;
   worker.appId_ = std::move(snapshot.appId);
   worker.track_ = std::move(snapshot.track);
-  worker.playing_ = snapshot.playing;
-  worker.canPlayPause_ = snapshot.canPlayPause;
-  worker.progress_ = snapshot.progress;
-  worker.title_ = std::move(snapshot.title);
-  worker.canPrevious_ = snapshot.canPrevious;
-  worker.canNext_ = snapshot.canNext;
+  published.playing = snapshot.playing;
+  published.canPlayPause = snapshot.canPlayPause;
+  published.progress = snapshot.progress;
+  published.title = std::move(snapshot.title);
+  published.canPrevious = snapshot.canPrevious;
+  published.canNext = snapshot.canNext;
   worker.token_ = snapshot.token;
   if (changed) worker.changedEvent_.set();
 }
@@ -177,7 +164,7 @@ void clear_published_levels(MediaWorker& worker) {
 
 CaptureTarget take_capture_target(MediaWorker& worker) {
   std::lock_guard lock(worker.mutex_);
-  if (worker.playing_ != 1) return {};
+  if (worker.playback_.playing != 1) return {};
   return CaptureTarget{worker.playerKind_, worker.appId_};
 }
 

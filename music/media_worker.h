@@ -32,9 +32,20 @@ enum class MusicStatus : std::uint32_t {
   WebAudio = 6,
 };
 
+// Nothing playing: every flag 0, no title, progress -1.
+[[nodiscard]] inline PlaybackState no_playback() {
+  PlaybackState p;
+  p.playing = 0;
+  p.canPlayPause = 0;
+  p.progress = -1.0f;
+  p.canPrevious = 0;
+  p.canNext = 0;
+  return p;
+}
+
 struct NowPlaying {
   std::shared_ptr<const Track> track;
-  PlaybackState playback;
+  PlaybackState playback = no_playback();
   std::uint64_t token = 0;
 };
 
@@ -119,12 +130,7 @@ class MediaWorker {
   std::uint32_t playerKind_ = 0;
   std::wstring appId_;
   std::shared_ptr<const Track> track_;
-  std::uint8_t playing_ = 0;
-  std::uint8_t canPlayPause_ = 0;
-  float progress_ = -1.0f;
-  std::shared_ptr<const std::wstring> title_;
-  std::uint8_t canPrevious_ = 0;
-  std::uint8_t canNext_ = 0;
+  PlaybackState playback_ = no_playback();
   std::uint64_t token_ = 0;
   std::uint64_t pendingToken_ = 0;
   std::uint32_t pendingCommand_ = 0;
@@ -163,7 +169,8 @@ void clear_published_levels(MediaWorker& worker);
 template <class ProcessRuns>
 [[nodiscard]] bool capture_target_holds(MediaWorker& worker, const CaptureTarget& target, ProcessRuns&& processRuns) {
   std::lock_guard lock(worker.mutex_);
-  return worker.playing_ == 1 && worker.playerKind_ == target.kind && worker.appId_ == target.appId && processRuns();
+  return worker.playback_.playing == 1 && worker.playerKind_ == target.kind && worker.appId_ == target.appId &&
+         processRuns();
 }
 
 }  // namespace orvel
