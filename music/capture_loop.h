@@ -17,7 +17,8 @@
 namespace orvel {
 
 inline constexpr std::uint32_t kCaptureSampleRate = 44100;
-inline constexpr std::uint32_t kYouTubeMusicKind = 3;
+// YouTube Music: the one player whose audio a browser carries.
+inline constexpr std::uint32_t kBrowserPlayerKind = 3;
 
 struct CaptureTimings {
   static constexpr std::uint32_t kNoTargetWaitMs = 200;
@@ -89,13 +90,13 @@ class CaptureLoop {
     Candidate candidate = scan(target);
     if (!candidate.process) {
       set_music_status(
-          worker_, target.kind == kYouTubeMusicKind ? MusicStatus::YouTubeMusicShared : MusicStatus::WaitingForPlayer);
+          worker_, target.kind == kBrowserPlayerKind ? MusicStatus::YouTubeMusicShared : MusicStatus::WaitingForPlayer);
       clear_published_levels(worker_);
       (void)p_.wait_stop(CaptureTimings::kNoCandidateWaitMs);
       return;
     }
     // A browser carries every tab's sound, so YouTube Music is never captured by process.
-    if (target.kind != kYouTubeMusicKind) {
+    if (target.kind != kBrowserPlayerKind) {
       typename P::Client client = activate(candidate.pid);
       if (client && holds(target, candidate)) {
         set_music_status(worker_, MusicStatus::IsolatedCapture);
