@@ -1,0 +1,100 @@
+// Stand-ins for what the settings, music and render folders provide to the engine,
+// declared with the interfaces those folders build. This header (with its one source
+// file, engine_stand_ins_win.cpp) is the only place they live; once the real pieces are
+// in the tree it is deleted and each includer takes the real header instead.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/settings_record.h"
+
+namespace orvel {
+
+// Immutable cover record, shared as std::shared_ptr<const Track>.
+struct Track {
+  std::uint32_t playerKind = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> pixels;  // premultiplied BGRA, width x height x 4 bytes
+  std::uint32_t accent = 0;          // 0xRRGGBB, 0 when none
+};
+
+// The media part of the now-playing data.
+struct PlaybackState {
+  std::uint8_t playing = 0;
+  std::uint8_t canPlayPause = 0;
+  float progress = -1.0f;
+  std::shared_ptr<const std::wstring> title;
+  std::uint8_t canPrevious = 0;
+  std::uint8_t canNext = 0;
+};
+
+struct NowPlaying {
+  std::shared_ptr<const Track> track;
+  PlaybackState playback;
+  std::uint64_t token = 0;
+};
+
+}  // namespace orvel
+
+#ifdef _WIN32
+#include <d2d1.h>
+#include <windows.h>
+
+namespace orvel {
+
+// Settings library: files, paths, process and registry helpers.
+[[nodiscard]] std::wstring data_folder_path();
+[[nodiscard]] std::optional<WallpaperSettings> load_settings(const std::wstring& dataFolder,
+                                                             bool allowDefaultsIfMissing);
+// Width in the low 32 bits, height in the high 32 bits.
+[[nodiscard]] std::uint64_t display_pixels(HMONITOR monitor);
+[[nodiscard]] bool harden_process();
+[[nodiscard]] bool launch_sibling(HWND owner, const wchar_t* fileName, const wchar_t* parameters);
+[[nodiscard]] bool set_run_at_startup(bool enable);
+
+// Music input's worker, as the engine's UI thread uses it. This stand-in runs no
+// threads: started it reports "waiting for a supported player", stopped "idle".
+class MediaWorker {
+ public:
+  MediaWorker();
+  ~MediaWorker();
+  MediaWorker(const MediaWorker&) = delete;
+  MediaWorker& operator=(const MediaWorker&) = delete;
+
+  void start(std::uint8_t showWidget, std::uint8_t showTitle);
+  void stop();
+  [[nodiscard]] std::array<float, 32> copy_levels() const;
+  [[nodiscard]] NowPlaying copy_now_playing() const;
+  void request_command(std::uint64_t token, std::uint32_t command, std::uint8_t playing);
+  [[nodiscard]] std::uint32_t status_word() const;
+  // Auto-reset event set whenever published data changes; the engine waits on it.
+  [[nodiscard]] HANDLE changed_event() const noexcept { return changed_; }
+
+ private:
+  HANDLE changed_ = nullptr;
+  bool running_ = false;
+};
+
+// The scene renderer. This stand-in only clears the target to the Background colour,
+// which is what the real one draws for a Blank canvas with no layers and no widget.
+class SceneRenderer {
+ public:
+  [[nodiscard]] bool create_resources(ID2D1RenderTarget* context, ID2D1Factory* factory);
+  [[nodiscard]] HRESULT draw_scene(const WallpaperSettings& settings, std::uint32_t presetIndex,
+                                   const std::array<float, 32>& levels, float width, float height,
+                                   std::uint8_t editOverlay, const WidgetSettings& widget,
+                                   const std::shared_ptr<const Track>& track, float discAngle,
+                                   const PlaybackState& playback);
+
+ private:
+  ID2D1RenderTarget* context_ = nullptr;  // borrowed
+};
+
+}  // namespace orvel
+#endif
