@@ -6,8 +6,9 @@
 // web audio is refused) and are replaced piece by piece as the real ones land.
 #pragma once
 
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstdint>
