@@ -46,11 +46,10 @@ int wmain() {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  const BOOL started =
-      primary ? ::CreateProcessAsUserW(primary.get(), nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                       nullptr, &startup, &process)
-              : ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &process);
+  const BOOL started = primary ? ::CreateProcessAsUserW(primary.get(), nullptr, command.data(), nullptr, nullptr, FALSE,
+                                                        0, nullptr, nullptr, &startup, &process)
+                               : ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                                  &startup, &process);
   if (!started) {
     std::fprintf(stderr, "launch_unelevated: cannot start (%lu)\n", ::GetLastError());
     return 122;
