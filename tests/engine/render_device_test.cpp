@@ -82,6 +82,16 @@ class RenderDeviceTest : public ::testing::Test {
     return pixel;
   }
 
+  // The swap chain has the size; two frames later the background fills it to its corners.
+  void expect_presents_at(RenderDevice& device, UINT width, UINT height) {
+    const DXGI_SWAP_CHAIN_DESC1 desc = description(device);
+    EXPECT_EQ(desc.Width, width);
+    EXPECT_EQ(desc.Height, height);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(frame(device), S_OK) << width << "x" << height << " frame " << i;
+    EXPECT_EQ(back_buffer_pixel(device, 0, 0), kBackgroundPixel);
+    EXPECT_EQ(back_buffer_pixel(device, width - 1, height - 1), kBackgroundPixel);
+  }
+
   static constexpr std::uint32_t kBackgroundPixel =
       0xFF000000u | (color_red(kBackground) << 16) | (color_green(kBackground) << 8) | color_blue(kBackground);
 
@@ -93,42 +103,26 @@ class RenderDeviceTest : public ::testing::Test {
 TEST_F(RenderDeviceTest, PresentsFramesDrawnByTheSceneAndFollowsTheDisplaySize) {
   RenderDevice device;
   ASSERT_TRUE(device.create(window.get(), 960, 540, 0, 0));
-  DXGI_SWAP_CHAIN_DESC1 desc = description(device);
-  EXPECT_EQ(desc.Width, 960u);
-  EXPECT_EQ(desc.Height, 540u);
+  const DXGI_SWAP_CHAIN_DESC1 desc = description(device);
   EXPECT_EQ(desc.Format, DXGI_FORMAT_B8G8R8A8_UNORM);
   EXPECT_EQ(desc.BufferCount, 2u);
   EXPECT_EQ(desc.SwapEffect, DXGI_SWAP_EFFECT_FLIP_DISCARD);
-
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(frame(device), S_OK) << "frame " << i;
-  EXPECT_EQ(back_buffer_pixel(device, 0, 0), kBackgroundPixel);
-  EXPECT_EQ(back_buffer_pixel(device, 959, 539), kBackgroundPixel);
+  expect_presents_at(device, 960, 540);
   EXPECT_EQ(device.present_test(), S_OK);  // a visible window is not occluded
 
   ASSERT_TRUE(device.resize(window.get(), 1280, 800, 0));
-  desc = description(device);
-  EXPECT_EQ(desc.Width, 1280u);
-  EXPECT_EQ(desc.Height, 800u);
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(frame(device), S_OK);
-  EXPECT_EQ(back_buffer_pixel(device, 1279, 799), kBackgroundPixel);
+  expect_presents_at(device, 1280, 800);
 
   // 2560 x 1600 with Efficient: 1152 x 720; asking again changes nothing.
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(device.resize(window.get(), 2560, 1600, 1));
-    desc = description(device);
-    EXPECT_EQ(desc.Width, 1152u);
-    EXPECT_EQ(desc.Height, 720u);
-  }
-  for (int i = 0; i < 2; ++i) ASSERT_EQ(frame(device), S_OK);
-  EXPECT_EQ(back_buffer_pixel(device, 1151, 719), kBackgroundPixel);
+  ASSERT_TRUE(device.resize(window.get(), 2560, 1600, 1));
+  ASSERT_TRUE(device.resize(window.get(), 2560, 1600, 1));
+  expect_presents_at(device, 1152, 720);
 }
 
 TEST_F(RenderDeviceTest, EfficientStartsSmallAndAGoneWindowIsReported) {
   RenderDevice device;
   ASSERT_TRUE(device.create(window.get(), 1920, 1080, 1, 0));
-  EXPECT_EQ(description(device).Width, 1280u);
-  EXPECT_EQ(description(device).Height, 720u);
-  ASSERT_EQ(frame(device), S_OK);
+  expect_presents_at(device, 1280, 720);
 
   const HWND gone = window.get();
   window.reset();
