@@ -26,6 +26,8 @@ expect_eq() {  # what actual expected
 }
 
 if [ "$scenario" == template ]; then
+  # Scenarios only read it, so one made earlier in this build tree still serves.
+  [ -f "$template/.orvel-ready" ] && exit 0
   rm -rf "$template" "$template.lock"
   mkdir -p "$work"
   "$wine_run" "$template" cmd /c exit 0 >/dev/null 2>&1
@@ -38,7 +40,11 @@ dir="$work/$scenario"
 prefix="$dir/prefix"
 rm -rf "$dir"
 mkdir -p "$dir/app"
-cp -a "$template" "$prefix" || exit 1
+# The system folder's libraries are only read: link them and copy the rest (registry,
+# profile), so that no scenario can change the clean prefix or another scenario's.
+mkdir -p "$prefix"
+tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || exit 1
+cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" || exit 1
 cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
 
 xvfb_pid=
