@@ -28,7 +28,8 @@ std::optional<LRESULT> answer_registered(EngineApp& app, UINT message, WPARAM wP
   }
   if (is(app.musicStatusMessage, message)) {
     const bool webAudible = web_audio_audible(app.webLevelsTick, ::GetTickCount64());
-    return encode_music_status(webAudible, app.webTrack ? app.webTrack->playerKind : 0, app.media.status_word());
+    return encode_music_status(webAudible, app.webTrack ? static_cast<std::uint32_t>(app.webTrack->playerKind) : 0u,
+                               app.media.status_word());
   }
   if (is(app.displayPixelsMessage, message)) return encode_display_pixels(app.displayWidth, app.displayHeight);
   if (is(app.statsMessage, message)) return encode_stats(app.measuredFps, app.refreshHz);

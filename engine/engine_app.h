@@ -39,7 +39,7 @@ struct EngineApp {
   HWND webSenderWindow = nullptr;
   std::uint32_t webSenderPid = 0;
   std::shared_ptr<const Track> webTrack;
-  LevelBands webLevels{};
+  BandLevels webLevels{};
   std::uint64_t webPacketTick = 0;
   std::uint64_t webLevelsTick = 0;
 
@@ -80,7 +80,7 @@ struct EngineApp {
   std::uint8_t covered = 0;
   std::uint8_t runValueOk = 1;
   std::uint8_t surfacePlacedAfterPass = 0;
-  LevelBands smoothedLevels{};
+  BandLevels smoothedLevels{};
   std::uint64_t lastFrameNs = 0;
   double discSeconds = 0.0;
   std::uint64_t fpsWindowStart = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -15,16 +16,24 @@
 
 namespace orvel {
 
-// Immutable cover record, shared as std::shared_ptr<const Track>.
+// ---- stands in for music/band_levels.h
+inline constexpr std::size_t kBandCount = 32;
+using BandLevels = std::array<float, kBandCount>;
+
+// ---- stands in for music/player_kind.h and music/track.h
+enum class PlayerKind : std::uint32_t { None = 0, Spotify = 1, AppleMusic = 2, YouTubeMusic = 3 };
+
 struct Track {
-  std::uint32_t playerKind = 0;
+  PlayerKind playerKind = PlayerKind::None;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> pixels;  // premultiplied BGRA, width x height x 4 bytes
   std::uint32_t accent = 0;          // 0xRRGGBB, 0 when none
+
+  [[nodiscard]] bool has_pixels() const noexcept { return !pixels.empty(); }
 };
 
-// The media part of the now-playing data.
+// ---- stands in for render/playback_state.h
 struct PlaybackState {
   std::uint8_t playing = 0;
   std::uint8_t canPlayPause = 0;
@@ -34,6 +43,7 @@ struct PlaybackState {
   std::uint8_t canNext = 0;
 };
 
+// ---- stands in for music input's worker header (now-playing data)
 struct NowPlaying {
   std::shared_ptr<const Track> track;
   PlaybackState playback;
@@ -48,7 +58,7 @@ struct NowPlaying {
 
 namespace orvel {
 
-// Settings library: files, paths, process and registry helpers.
+// ---- stands in for the settings library's file, path, process and registry helpers
 [[nodiscard]] std::wstring data_folder_path();
 [[nodiscard]] std::optional<WallpaperSettings> load_settings(const std::wstring& dataFolder,
                                                              bool allowDefaultsIfMissing);
@@ -58,6 +68,7 @@ namespace orvel {
 [[nodiscard]] bool launch_sibling(HWND owner, const wchar_t* fileName, const wchar_t* parameters);
 [[nodiscard]] bool set_run_at_startup(bool enable);
 
+// ---- stands in for music input's worker header
 // Music input's worker, as the engine's UI thread uses it. This stand-in runs no
 // threads: started it reports "waiting for a supported player", stopped "idle".
 class MediaWorker {
@@ -69,7 +80,7 @@ class MediaWorker {
 
   void start(std::uint8_t showWidget, std::uint8_t showTitle);
   void stop();
-  [[nodiscard]] std::array<float, 32> copy_levels() const;
+  [[nodiscard]] BandLevels copy_levels() const;
   [[nodiscard]] NowPlaying copy_now_playing() const;
   void request_command(std::uint64_t token, std::uint32_t command, std::uint8_t playing);
   [[nodiscard]] std::uint32_t status_word() const;
@@ -81,19 +92,17 @@ class MediaWorker {
   bool running_ = false;
 };
 
-// The scene renderer. This stand-in only clears the target to the Background colour,
-// which is what the real one draws for a Blank canvas with no layers and no widget.
-class SceneRenderer {
- public:
-  [[nodiscard]] bool create_resources(ID2D1RenderTarget* context, ID2D1Factory* factory);
-  [[nodiscard]] HRESULT draw_scene(const WallpaperSettings& settings, std::uint32_t presetIndex,
-                                   const std::array<float, 32>& levels, float width, float height,
-                                   std::uint8_t editOverlay, const WidgetSettings& widget,
-                                   const std::shared_ptr<const Track>& track, float discAngle,
-                                   const PlaybackState& playback);
+// ---- stands in for render/scene_renderer.h
+// This stand-in only clears the target to the Background colour, which is what the
+// real renderer draws for a Blank canvas with no layers and no media widget.
+struct SceneRenderer {
+  ID2D1RenderTarget* context = nullptr;  // borrowed
 
- private:
-  ID2D1RenderTarget* context_ = nullptr;  // borrowed
+  [[nodiscard]] bool create_resources(ID2D1RenderTarget* target, ID2D1Factory* factory);
+  [[nodiscard]] HRESULT draw_scene(const WallpaperSettings& settings, std::uint32_t presetIndex,
+                                   const BandLevels& levels, D2D1_SIZE_F size, std::uint8_t editOverlay,
+                                   const WidgetSettings& widget, const std::shared_ptr<const Track>& track,
+                                   float discAngle, const PlaybackState& playback);
 };
 
 }  // namespace orvel

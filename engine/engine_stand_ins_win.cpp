@@ -126,7 +126,7 @@ void MediaWorker::stop() {
   if (changed_) ::ResetEvent(changed_);
 }
 
-std::array<float, 32> MediaWorker::copy_levels() const { return {}; }
+BandLevels MediaWorker::copy_levels() const { return {}; }
 
 NowPlaying MediaWorker::copy_now_playing() const { return {}; }
 
@@ -134,19 +134,19 @@ void MediaWorker::request_command(std::uint64_t, std::uint32_t, std::uint8_t) {}
 
 std::uint32_t MediaWorker::status_word() const { return running_ ? 2u : 1u; }
 
-bool SceneRenderer::create_resources(ID2D1RenderTarget* context, ID2D1Factory*) {
-  context_ = context;
-  return context_ != nullptr;
+bool SceneRenderer::create_resources(ID2D1RenderTarget* target, ID2D1Factory*) {
+  context = target;
+  return context != nullptr;
 }
 
-HRESULT SceneRenderer::draw_scene(const WallpaperSettings& settings, std::uint32_t, const std::array<float, 32>&, float,
-                                  float, std::uint8_t, const WidgetSettings&, const std::shared_ptr<const Track>&,
-                                  float, const PlaybackState&) {
+HRESULT SceneRenderer::draw_scene(const WallpaperSettings& settings, std::uint32_t, const BandLevels&, D2D1_SIZE_F,
+                                  std::uint8_t, const WidgetSettings&, const std::shared_ptr<const Track>&, float,
+                                  const PlaybackState&) {
   const ColorRef c = settings.look.Background;
-  context_->BeginDraw();
-  context_->SetTransform(D2D1::Matrix3x2F::Identity());
-  context_->Clear(D2D1::ColorF(color_red(c) / 255.0f, color_green(c) / 255.0f, color_blue(c) / 255.0f, 1.0f));
-  return context_->EndDraw();
+  context->BeginDraw();
+  context->SetTransform(D2D1::Matrix3x2F::Identity());
+  context->Clear(D2D1::ColorF(color_red(c) / 255.0f, color_green(c) / 255.0f, color_blue(c) / 255.0f, 1.0f));
+  return context->EndDraw();
 }
 
 }  // namespace orvel

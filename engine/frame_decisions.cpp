@@ -29,7 +29,7 @@ NowPlayingChange compare_now_playing(const NowPlaying& current, const NowPlaying
 bool disc_spins(bool paused, const WidgetSettings& widget, const Track* track, bool webAudible, bool playing) {
   if (paused || widget.ShowCover != 1 || track == nullptr || !(webAudible || playing)) return false;
   const auto shape = static_cast<WidgetStyle>(widget.CoverShape);
-  return shape == WidgetStyle::Cassette || (shape == WidgetStyle::VinylDisc && !track->pixels.empty());
+  return shape == WidgetStyle::Cassette || (shape == WidgetStyle::VinylDisc && track->has_pixels());
 }
 
 float disc_angle(std::uint32_t coverShape, double discSeconds) {

@@ -18,10 +18,10 @@ float band_gain(std::size_t band, const ResponseSettings& response) {
 
 }  // namespace
 
-LevelBands shape_levels(const LevelBands& raw, const ResponseSettings& response) {
+BandLevels shape_levels(const BandLevels& raw, const ResponseSettings& response) {
   const float gate = static_cast<float>(response.NoiseGate) / 100.0f;
   const float scale = static_cast<float>(response.Sensitivity) / ((1.0f - gate) * 10000.0f);
-  LevelBands target{};
+  BandLevels target{};
   for (std::size_t i = 0; i < raw.size(); ++i) {
     const float t = band_gain(i, response) * (raw[i] - gate) * scale;
     // The negated comparison also catches NaN.
@@ -36,7 +36,7 @@ SmoothingCoefficients smoothing_coefficients(double dtSeconds, const ResponseSet
           std::exp(dt * -1000.0f / static_cast<float>(response.ReleaseMs))};
 }
 
-void smooth_levels(LevelBands& smoothed, const LevelBands& targets, SmoothingCoefficients coefficients) {
+void smooth_levels(BandLevels& smoothed, const BandLevels& targets, SmoothingCoefficients coefficients) {
   for (std::size_t i = 0; i < smoothed.size(); ++i) {
     const float cur = smoothed[i];
     const float target = targets[i];
@@ -47,7 +47,7 @@ void smooth_levels(LevelBands& smoothed, const LevelBands& targets, SmoothingCoe
   }
 }
 
-float loudest_level(const LevelBands& levels) { return *std::max_element(levels.begin(), levels.end()); }
+float loudest_level(const BandLevels& levels) { return *std::max_element(levels.begin(), levels.end()); }
 
 double frame_seconds(std::uint64_t lastFrameNs, std::uint64_t nowNs, std::uint32_t refreshHz) {
   if (lastFrameNs == 0) return 1.0 / static_cast<double>(refreshHz);

@@ -6,18 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/engine_stand_ins.h"
 #include "settings/settings_record.h"
 
 namespace orvel {
-
-using LevelBands = std::array<float, 32>;
 
 // A level at or below this counts as silent.
 inline constexpr float kSilentLevel = 0.004f;
 
 // Gate, sensitivity and the bass (bands 0-7), mid (8-21) and treble (22-31) gains;
 // the results lie in 0..1, with NaN and negative values as 0.
-[[nodiscard]] LevelBands shape_levels(const LevelBands& raw, const ResponseSettings& response);
+[[nodiscard]] BandLevels shape_levels(const BandLevels& raw, const ResponseSettings& response);
 
 struct SmoothingCoefficients {
   float attack;   // kept share of the distance per frame while a level rises
@@ -28,9 +27,9 @@ struct SmoothingCoefficients {
 
 // Moves every smoothed level toward its target; a level that falls to silence while
 // its target is 0 snaps to exactly 0.
-void smooth_levels(LevelBands& smoothed, const LevelBands& targets, SmoothingCoefficients coefficients);
+void smooth_levels(BandLevels& smoothed, const BandLevels& targets, SmoothingCoefficients coefficients);
 
-[[nodiscard]] float loudest_level(const LevelBands& levels);
+[[nodiscard]] float loudest_level(const BandLevels& levels);
 
 // The frame time used for smoothing and spin: one refresh period for the first frame
 // (lastFrameNs 0), else the time since the last frame clamped to 0.001..0.05 s.

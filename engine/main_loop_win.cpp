@@ -19,7 +19,7 @@ std::uint64_t steady_now_ns() {
           .count());
 }
 
-LevelBands raw_levels(const EngineApp& app, bool webAudible) {
+BandLevels raw_levels(const EngineApp& app, bool webAudible) {
   return webAudible ? app.webLevels : app.media.copy_levels();
 }
 
@@ -72,7 +72,7 @@ void EngineApp::draw_frame(bool webAudible) {
   const std::uint64_t startNs = steady_now_ns();
   const double dt = frame_seconds(lastFrameNs, startNs, refreshHz);
   if (!paused) {
-    const LevelBands targets = shape_levels(raw_levels(*this, webAudible), settings.response);
+    const BandLevels targets = shape_levels(raw_levels(*this, webAudible), settings.response);
     smooth_levels(smoothedLevels, targets, smoothing_coefficients(dt, settings.response));
   }
   lastFrameNs = startNs;

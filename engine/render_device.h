@@ -38,7 +38,7 @@ struct RenderDevice {
                             std::uint8_t efficient);
   // Draws one frame and presents it; DXGI_STATUS_OCCLUDED means the output is covered.
   [[nodiscard]] HRESULT render_and_present(const WallpaperSettings& settings, std::uint32_t presetIndex,
-                                           const std::array<float, 32>& levels, std::uint32_t syncInterval,
+                                           const BandLevels& levels, std::uint32_t syncInterval,
                                            const WidgetSettings& widget, const std::shared_ptr<const Track>& track,
                                            float discAngle, const PlaybackState& playback);
   // Presents nothing; reports DXGI_STATUS_OCCLUDED while the output is covered.

@@ -137,8 +137,8 @@ HRESULT RenderDevice::render_and_present(const WallpaperSettings& settings, std:
                                          const std::array<float, 32>& levels, std::uint32_t syncInterval,
                                          const WidgetSettings& widget, const std::shared_ptr<const Track>& track,
                                          float discAngle, const PlaybackState& playback) {
-  const HRESULT drawn = scene.draw_scene(settings, presetIndex, levels, static_cast<float>(swapWidth),
-                                         static_cast<float>(swapHeight), 0, widget, track, discAngle, playback);
+  const D2D1_SIZE_F size = D2D1::SizeF(static_cast<float>(swapWidth), static_cast<float>(swapHeight));
+  const HRESULT drawn = scene.draw_scene(settings, presetIndex, levels, size, 0, widget, track, discAngle, playback);
   if (FAILED(drawn)) return drawn;
   const HRESULT presented = swapChain->Present(syncInterval, 0);
   frame_presented(waitable.get());

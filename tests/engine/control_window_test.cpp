@@ -70,7 +70,7 @@ TEST_F(ControlWindowTest, StatusRepliesReadTheEnginesFields) {
   // A stopped worker reports player 0 and status 0 + 1, until web audio is audible.
   EXPECT_EQ(send(app.musicStatusMessage), 1u);
   auto web = std::make_shared<Track>();
-  web->playerKind = 3;
+  web->playerKind = PlayerKind::YouTubeMusic;
   app.webTrack = web;
   app.webLevelsTick = ::GetTickCount64();
   EXPECT_EQ(send(app.musicStatusMessage), 196615u);

@@ -10,7 +10,7 @@ namespace {
 
 std::shared_ptr<const Track> track_with_pixels(bool pixels) {
   auto track = std::make_shared<Track>();
-  track->playerKind = 1;
+  track->playerKind = PlayerKind::Spotify;
   if (pixels) {
     track->width = track->height = 1;
     track->pixels = {1, 2, 3, 255};

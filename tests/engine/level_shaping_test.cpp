@@ -8,20 +8,20 @@
 namespace orvel {
 namespace {
 
-LevelBands all(float v) {
-  LevelBands levels;
+BandLevels all(float v) {
+  BandLevels levels;
   levels.fill(v);
   return levels;
 }
 
 TEST(ShapeLevels, DefaultsPassLevelsThroughClampedToUnitRange) {
-  LevelBands raw = all(0.25f);
+  BandLevels raw = all(0.25f);
   raw[0] = 0.5f;
   raw[1] = 1.7f;
   raw[2] = -0.2f;
   raw[3] = std::numeric_limits<float>::quiet_NaN();
   raw[4] = std::numeric_limits<float>::infinity();
-  const LevelBands shaped = shape_levels(raw, ResponseSettings{});
+  const BandLevels shaped = shape_levels(raw, ResponseSettings{});
   EXPECT_FLOAT_EQ(shaped[0], 0.5f);
   EXPECT_EQ(shaped[1], 1.0f);
   EXPECT_EQ(shaped[2], 0.0f);
@@ -50,7 +50,7 @@ TEST(ShapeLevels, GainsApplyToBassMidAndTrebleBands) {
   response.BassGain = 200;
   response.MidGain = 50;
   response.TrebleGain = 150;
-  const LevelBands shaped = shape_levels(all(0.2f), response);
+  const BandLevels shaped = shape_levels(all(0.2f), response);
   for (int band : {0, 7}) EXPECT_FLOAT_EQ(shaped[band], 0.4f) << band;
   for (int band : {8, 21}) EXPECT_FLOAT_EQ(shaped[band], 0.1f) << band;
   for (int band : {22, 31}) EXPECT_FLOAT_EQ(shaped[band], 0.3f) << band;
@@ -59,7 +59,7 @@ TEST(ShapeLevels, GainsApplyToBassMidAndTrebleBands) {
 // Runs frames of dt seconds toward a target and returns the frames it took to reach
 // exactly 0 (the release) or the level after `frames` frames.
 int frames_until_zero(double dt, const ResponseSettings& response) {
-  LevelBands level = all(1.0f);
+  BandLevels level = all(1.0f);
   const SmoothingCoefficients c = smoothing_coefficients(dt, response);
   for (int frame = 1; frame < 10000; ++frame) {
     smooth_levels(level, all(0.0f), c);
@@ -69,7 +69,7 @@ int frames_until_zero(double dt, const ResponseSettings& response) {
 }
 
 TEST(Smoothing, OneFrameAt60HzCoversHalfTheRiseWithTheDefaultAttack) {
-  LevelBands level = all(0.0f);
+  BandLevels level = all(0.0f);
   smooth_levels(level, all(1.0f), smoothing_coefficients(1.0 / 60.0, ResponseSettings{}));
   EXPECT_NEAR(level[0], 1.0 - std::exp(-0.6667), 1e-3);  // about 49%
 }
@@ -87,8 +87,8 @@ TEST(Smoothing, ReleaseReachesZeroAfterAbout086SecondsAtAnyFrameRate) {
 TEST(Smoothing, RiseIsIndependentOfTheFrameRate) {
   ResponseSettings response;
   response.AttackMs = 100;
-  LevelBands at60 = all(0.0f);
-  LevelBands at144 = all(0.0f);
+  BandLevels at60 = all(0.0f);
+  BandLevels at144 = all(0.0f);
   for (int i = 0; i < 30; ++i) smooth_levels(at60, all(1.0f), smoothing_coefficients(1.0 / 60.0, response));
   for (int i = 0; i < 72; ++i) smooth_levels(at144, all(1.0f), smoothing_coefficients(1.0 / 144.0, response));
   // Half a second with a 100 ms time constant.
@@ -97,8 +97,8 @@ TEST(Smoothing, RiseIsIndependentOfTheFrameRate) {
 }
 
 TEST(Smoothing, OnlyASilentTargetSnapsToZero) {
-  LevelBands toSilence = all(0.0042f);
-  LevelBands toQuiet = all(0.0042f);
+  BandLevels toSilence = all(0.0042f);
+  BandLevels toQuiet = all(0.0042f);
   const SmoothingCoefficients c = smoothing_coefficients(1.0 / 60.0, ResponseSettings{});
   smooth_levels(toSilence, all(0.0f), c);
   smooth_levels(toQuiet, all(0.001f), c);
