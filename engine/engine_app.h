@@ -33,7 +33,7 @@ struct EngineApp {
   std::wstring dataFolder;
   WallpaperSettings settings;
   std::uint32_t sessionPalette = 0;  // preset gradient of this run, used where Dynamic = 1
-  MediaWorker media;
+  MediaWorker media{system_media_worker_platform()};
 
   // The registered web-audio sender, owned by the web-audio receiver.
   HWND webSenderWindow = nullptr;

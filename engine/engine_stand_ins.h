@@ -68,27 +68,49 @@ namespace orvel {
 [[nodiscard]] bool launch_sibling(HWND owner, const wchar_t* fileName, const wchar_t* parameters);
 [[nodiscard]] bool set_run_at_startup(bool enable);
 
-// ---- stands in for music input's worker header
-// Music input's worker, as the engine's UI thread uses it. This stand-in runs no
-// threads: started it reports "waiting for a supported player", stopped "idle".
+// ---- stands in for music/sync_event.h (the part the engine uses)
+class SyncEvent {
+ public:
+  SyncEvent() noexcept;
+  SyncEvent(const SyncEvent&) = delete;
+  SyncEvent& operator=(const SyncEvent&) = delete;
+  ~SyncEvent();
+  // The Win32 event handle; it can join the engine's message wait.
+  [[nodiscard]] void* native_handle() const noexcept { return handle_; }
+  void set() const noexcept;
+  void reset() const noexcept;
+
+ private:
+  HANDLE handle_;
+};
+
+// ---- stands in for music/media_worker.h and music/media_worker_win.h
+struct MediaWorkerPlatform {};
+[[nodiscard]] MediaWorkerPlatform system_media_worker_platform();
+
+// This stand-in runs no threads: started it reports "waiting for a supported player",
+// stopped "idle", and it never publishes levels or now-playing data.
 class MediaWorker {
  public:
-  MediaWorker();
-  ~MediaWorker();
+  static constexpr std::size_t kLevelCount = 32;
+  using Levels = std::array<float, kLevelCount>;
+
+  explicit MediaWorker(const MediaWorkerPlatform& platform) noexcept;
   MediaWorker(const MediaWorker&) = delete;
   MediaWorker& operator=(const MediaWorker&) = delete;
+  ~MediaWorker();
 
   void start(std::uint8_t showWidget, std::uint8_t showTitle);
   void stop();
-  [[nodiscard]] BandLevels copy_levels() const;
+  [[nodiscard]] Levels copy_levels() const;
   [[nodiscard]] NowPlaying copy_now_playing() const;
   void request_command(std::uint64_t token, std::uint32_t command, std::uint8_t playing);
   [[nodiscard]] std::uint32_t status_word() const;
-  // Auto-reset event set whenever published data changes; the engine waits on it.
-  [[nodiscard]] HANDLE changed_event() const noexcept { return changed_; }
+  // Auto-reset; set whenever what the engine reads changed.
+  [[nodiscard]] const SyncEvent& changed_event() const noexcept { return changedEvent_; }
 
  private:
-  HANDLE changed_ = nullptr;
+  SyncEvent changedEvent_;
   bool running_ = false;
 };
 

@@ -108,25 +108,38 @@ bool set_run_at_startup(bool enable) {
                           static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-MediaWorker::MediaWorker() : changed_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+SyncEvent::SyncEvent() noexcept : handle_(::CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-MediaWorker::~MediaWorker() {
-  stop();
-  if (changed_) ::CloseHandle(changed_);
+SyncEvent::~SyncEvent() {
+  if (handle_) ::CloseHandle(handle_);
 }
 
+void SyncEvent::set() const noexcept {
+  if (handle_) ::SetEvent(handle_);
+}
+
+void SyncEvent::reset() const noexcept {
+  if (handle_) ::ResetEvent(handle_);
+}
+
+MediaWorkerPlatform system_media_worker_platform() { return {}; }
+
+MediaWorker::MediaWorker(const MediaWorkerPlatform&) noexcept {}
+
+MediaWorker::~MediaWorker() { stop(); }
+
 void MediaWorker::start(std::uint8_t, std::uint8_t) {
-  if (!changed_ || running_) return;
+  if (!changedEvent_.native_handle() || running_) return;
   running_ = true;
-  ::SetEvent(changed_);
+  changedEvent_.set();
 }
 
 void MediaWorker::stop() {
   running_ = false;
-  if (changed_) ::ResetEvent(changed_);
+  changedEvent_.reset();
 }
 
-BandLevels MediaWorker::copy_levels() const { return {}; }
+MediaWorker::Levels MediaWorker::copy_levels() const { return {}; }
 
 NowPlaying MediaWorker::copy_now_playing() const { return {}; }
 

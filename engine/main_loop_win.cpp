@@ -59,7 +59,7 @@ int EngineApp::run() {
         {device && surfaceWindow, displayOff != 0, covered != 0, occluded != 0, animating, redraw != 0, paused != 0});
     HANDLE handle = nullptr;
     if (wait == LoopWait::Frame) handle = device->waitable.get();
-    if (wait == LoopWait::ChangedEvent) handle = media.changed_event();
+    if (wait == LoopWait::ChangedEvent) handle = static_cast<HANDLE>(media.changed_event().native_handle());
     // Wakes on the handle and on any input, posted or sent message, the timer included.
     const DWORD woke = ::MsgWaitForMultipleObjectsEx(handle ? 1 : 0, handle ? &handle : nullptr, INFINITE, QS_ALLINPUT,
                                                      MWMO_INPUTAVAILABLE);
