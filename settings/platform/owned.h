@@ -127,3 +127,23 @@ class ComApartment {
 };
 
 }  // namespace orvel::win
+
+namespace orvel::win {
+
+struct WinEventHookTraits {
+  using Handle = HWINEVENTHOOK;
+  static Handle invalid() noexcept { return nullptr; }
+  static bool valid(Handle h) noexcept { return h != nullptr; }
+  static void close(Handle h) noexcept { ::UnhookWinEvent(h); }
+};
+using UniqueWinEventHook = Owned<WinEventHookTraits>;
+
+struct PowerNotificationTraits {
+  using Handle = HPOWERNOTIFY;
+  static Handle invalid() noexcept { return nullptr; }
+  static bool valid(Handle h) noexcept { return h != nullptr; }
+  static void close(Handle h) noexcept { ::UnregisterPowerSettingNotification(h); }
+};
+using UniquePowerNotification = Owned<PowerNotificationTraits>;
+
+}  // namespace orvel::win

@@ -1,0 +1,207 @@
+#!/usr/bin/env bash
+# End-to-end scenarios of OrvelWallpaper.exe under Wine, driven from outside with the
+# test tools. Each scenario gets its own copy of a clean Wine prefix (so its own data
+# folder, registry and wineserver) and its own X display, and leaves no process behind.
+#   engine_e2e.sh BUILD_DIR template     makes the clean prefix the scenarios copy
+#   engine_e2e.sh BUILD_DIR SCENARIO     runs one scenario (names at the bottom)
+set -uo pipefail
+
+build=$(cd "$1" && pwd)
+scenario=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+wine_run="$root/scripts/wine-run"
+wineserver=/usr/lib/wine/wineserver
+tools="$build/tests/tools"
+work="$build/tests/engine/e2e"
+template="$work/template-prefix"
+engine_timeout=60
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+expect_eq() {  # what actual expected
+  if [ "$2" == "$3" ]; then echo "ok: $1 = $2"; else fail "$1: got '$2', expected '$3'"; fi
+}
+
+if [ "$scenario" == template ]; then
+  # Scenarios only read it, so one made earlier in this build tree still serves.
+  [ -f "$template/.orvel-ready" ] && exit 0
+  rm -rf "$template" "$template.lock"
+  mkdir -p "$work"
+  "$wine_run" "$template" cmd /c exit 0 >/dev/null 2>&1
+  WINEPREFIX=$template "$wineserver" -w
+  [ -f "$template/.orvel-ready" ] || { echo "no prefix made"; exit 1; }
+  exit 0
+fi
+
+dir="$work/$scenario"
+prefix="$dir/prefix"
+rm -rf "$dir"
+mkdir -p "$dir/app"
+# The system folder's libraries are only read: link them and copy the rest (registry,
+# profile), so that no scenario can change the clean prefix or another scenario's.
+mkdir -p "$prefix"
+tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || exit 1
+cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" || exit 1
+cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
+
+xvfb_pid=
+cleanup() {
+  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1
+  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  [ "$failures" -eq 0 ] && rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+# A private display of a size no default matches, so the engine's reply must read it.
+screen_width=1366
+screen_height=768
+Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
+[ -s "$dir/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n 1 "$dir/display")"
+
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
+studio_marker="$dir/app/OrvelSettings.exe.started.txt"
+users="$prefix/drive_c/users"
+data_folder="$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)/AppData/Local/OrvelWallpaperPublic"
+
+driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+driver_code() {
+  timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" >/dev/null 2>&1
+  echo $?
+}
+reply() { driver send "OrvelWallpaper.$1" "${2:-0}"; }
+# Runs the engine non-elevated with the given tail and prints its exit code.
+engine_run() {
+  timeout "$engine_timeout" "$wine_run" "$prefix" "$tools/launch_unelevated.exe" "$app_exe" "$@" >/dev/null 2>&1
+  echo $?
+}
+# Starts the first engine in the background; its exit code lands in engine.rc.
+engine_start() {
+  rm -f "$dir/engine.rc"
+  (engine_run "$@" >"$dir/engine.rc.tmp" && mv "$dir/engine.rc.tmp" "$dir/engine.rc") &
+  driver wait-window 30000 >/dev/null || fail "the engine's control window did not appear"
+}
+engine_exit_code() {
+  for _ in $(seq 1 600); do
+    [ -f "$dir/engine.rc" ] && { cat "$dir/engine.rc"; return; }
+    sleep 0.1
+  done
+  echo "still running"
+}
+wait_for_file() {
+  for _ in $(seq 1 150); do [ -f "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
+write_settings() {
+  mkdir -p "$data_folder"
+  printf "%b" "$1" >"$data_folder/settings.ini"
+}
+
+# --- scenarios ----------------------------------------------------------------------
+
+# Wine runs everything elevated: the engine refuses before it makes anything.
+elevated_start_refused() {
+  local rc
+  timeout "$engine_timeout" "$wine_run" "$prefix" "$dir/app/OrvelWallpaper.exe" >/dev/null 2>&1
+  rc=$?
+  expect_eq "exit code of an elevated start" "$rc" 1
+  [ -d "$data_folder" ] && fail "the data folder was made before the refusal"
+}
+
+# First run without settings.ini: runs on defaults and answers every registered message.
+answers_status_messages() {
+  engine_start
+  expect_eq "liveness probe" "$(reply ReloadSettings.v4_1 0)" 1
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  local palette status stats
+  palette=$(reply SessionPalette.v3)
+  [[ $palette =~ ^[1-5]$ ]] && echo "ok: session palette $palette" || fail "session palette '$palette'"
+  status=$(reply BackgroundStatus.v3)
+  if [[ $status =~ ^[0-9]+$ ]] && [ $((status & 0x700)) -eq $((0x400)) ] && [ $((status & 0xFF)) -ge 1 ] &&
+    [ $((status & 0xFF)) -le 5 ]; then
+    echo "ok: background status $status (detached, Run value written, paused)"
+  else
+    fail "background status '$status'"
+  fi
+  stats=$(reply Stats.v3)
+  if [[ $stats =~ ^[0-9]+$ ]] && [ $((stats >> 16)) -eq 0 ] && [ $((stats & 0xFFFF)) -ge 2 ]; then
+    echo "ok: stats $stats (no frames, refresh $((stats & 0xFFFF)) Hz)"
+  else
+    fail "stats '$stats'"
+  fi
+  expect_eq "display pixels" "$(reply DisplayPixels.v4_2)" $(((screen_height << 16) | screen_width))
+  expect_eq "music status of a stopped worker" "$(reply MusicStatus.v5)" 1
+  expect_eq "web-audio hello while music is off" "$(driver copydata-hello 1)" 0
+  [ -d "$data_folder" ] || fail "no data folder"
+  [ -f "$data_folder/settings.ini" ] && fail "the engine wrote settings.ini"
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+}
+
+# A second engine: a plain start opens the studio, "--startup" leaves quietly and
+# "--restore" is refused while the first one runs.
+second_start() {
+  write_settings '[Orvel]\r\nStyle=1\r\nStartWithWindows=1\r\n'
+  engine_start
+  local run
+  run=$(timeout 60 "$wine_run" "$prefix" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' \
+    /v OrvelWallpaper 2>/dev/null | tr -d '\r')
+  [[ $run == *"\"$app_exe\" --startup"* ]] && echo "ok: Run value written" || fail "Run value: '$run'"
+
+  expect_eq "exit code of a second plain start" "$(engine_run)" 0
+  if wait_for_file "$studio_marker"; then
+    expect_eq "studio started with" "$(cat "$studio_marker")" ""
+  else
+    fail "the studio was not started"
+  fi
+  rm -f "$studio_marker"
+  expect_eq "exit code of a second --startup" "$(engine_run --startup)" 0
+  expect_eq "exit code of --restore while running" "$(engine_run --restore)" 2
+  [ -f "$studio_marker" ] && fail "--startup or --restore started the studio"
+  expect_eq "first engine still answers" "$(reply ReloadSettings.v4_1 0)" 1
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+}
+
+# The single-instance mutex exists but no engine answers: the second start asks the user
+# to exit the earlier engine and does not start the studio.
+exit_earlier_message() {
+  local stop="$dir/stop-holding"
+  (timeout 90 "$wine_run" "$prefix" "$tools/launch_unelevated.exe" "$tools/engine_driver.exe" hold-mutex \
+    'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" 60000 >"$dir/holder.out" 2>&1) &
+  for _ in $(seq 1 300); do grep -q held "$dir/holder.out" 2>/dev/null && break; sleep 0.1; done
+  grep -q held "$dir/holder.out" || fail "the mutex holder did not start"
+  (engine_run >"$dir/engine.rc.tmp" && mv "$dir/engine.rc.tmp" "$dir/engine.rc") &
+  expect_eq "message box text" "$(driver dismiss-box 'Orvel Wallpaper' 30000)" \
+    "Exit the earlier Orvel Wallpaper from its tray menu, then launch this version."
+  expect_eq "exit code after the message" "$(engine_exit_code)" 0
+  [ -f "$studio_marker" ] && fail "the studio was started"
+  touch "$stop"
+}
+
+# A settings.ini that exists but does not parse stops the start-up with exit code 1.
+unparsable_settings() {
+  write_settings '[Orvel]\r\nStyle=99\r\n'
+  expect_eq "exit code with an unparsable settings.ini" "$(engine_run)" 1
+  expect_eq "control window after the failed start" "$(driver_code wait-window 0)" 1
+}
+
+case "$scenario" in
+  elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings)
+    "$scenario"
+    ;;
+  *)
+    echo "unknown scenario $scenario"
+    exit 2
+    ;;
+esac
+[ "$failures" -eq 0 ] && echo "PASS: $scenario"
+exit $((failures > 0))
