@@ -42,7 +42,7 @@ bool draws_backdrop(std::uint32_t style) { return style >= 1 && style <= 4; }
 FrameAccent frame_accent(const WidgetSettings& widget, const Track* track) {
   FrameAccent result;
   if (track == nullptr || widget.ShowCover != 1) return result;
-  if (widget.PlayerAccent == 1) result.playerKind = track->playerKind;
+  if (widget.PlayerAccent == 1) result.playerKind = static_cast<std::uint32_t>(track->playerKind);
   if (widget.CoverArtworkAccent == 1) result.coverAccent = track->accent;
   return result;
 }

@@ -5,14 +5,12 @@
 #include <array>
 #include <cstdint>
 
-#include "render/now_playing_input.h"
+#include "music/band_levels.h"
+#include "music/track.h"
 #include "settings/settings_record.h"
 
 namespace orvel {
 
-inline constexpr int kBandCount = 32;
-// Band levels 0..1, lowest band first: bass 0-7, mid 8-21, treble 22-31.
-using BandLevels = std::array<float, kBandCount>;
 
 // Every scene geometry is laid out on this canvas; percent settings become canvas
 // units by x * 9.6 and y * 5.4.

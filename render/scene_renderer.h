@@ -14,7 +14,7 @@
 #include <string>
 
 #include "render/neon_bars.h"
-#include "render/now_playing_input.h"
+#include "music/track.h"
 #include "render/palette.h"
 #include "render/playback_state.h"
 #include "render/scene_frame.h"

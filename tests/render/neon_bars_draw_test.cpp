@@ -148,7 +148,7 @@ TEST(NeonBars, BarsKeepTheirPercentPositionsOnAnyTarget) {
 
 TEST(NeonBars, PaletteColoursReachTheBars) {
   auto spotify = std::make_shared<Track>();
-  spotify->playerKind = 1;
+  spotify->playerKind = PlayerKind::Spotify;
   spotify->accent = 0x336699;
   struct Case {
     const char* tag;

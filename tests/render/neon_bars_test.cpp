@@ -153,7 +153,7 @@ TEST(BarSprite, OneSegmentIsAContinuousBarWithoutHighlight) {
 
 TEST(BarLevels, BandsPerSlot) {
   BandLevels levels{};
-  for (int i = 0; i < kBandCount; ++i) levels[i] = static_cast<float>(i) / 100.0f;
+  for (std::size_t i = 0; i < kBandCount; ++i) levels[i] = static_cast<float>(i) / 100.0f;
   for (std::uint32_t j = 0; j < 32; ++j) EXPECT_FLOAT_EQ(bar_level(levels, 32, j), levels[j]);
   // Four bars take the loudest of eight bands each.
   BandLevels peaks{};

@@ -102,7 +102,7 @@ TEST(SceneFrame, BackdropKeepsTheSettingsColoursUnderACoverAccent) {
   in.settings.widget.ShowCover = 1;
   in.settings.widget.CoverArtworkAccent = 1;
   auto track = std::make_shared<Track>();
-  track->playerKind = 1;
+  track->playerKind = PlayerKind::Spotify;
   track->accent = 0xFF2000;
   in.track = track;
   ASSERT_EQ(draw_frame(tinted.renderer, tinted.canvas, in, "accent"), S_OK);
@@ -199,7 +199,7 @@ TEST(SceneRenderer, CachesAreRebuiltExactlyWhenTheirKeysChange) {
                                                            stops.Get(), &r.layerBrushes[0]),
             S_OK);
   auto spotify = std::make_shared<Track>();
-  spotify->playerKind = 1;
+  spotify->playerKind = PlayerKind::Spotify;
   spotify->accent = 0x2ACB79;
   in.track = spotify;
   in.settings.widget.ShowCover = 1;

@@ -69,7 +69,7 @@ TEST(FrameTransform, MirrorAboutTheBaselineThenTheFrame) {
 
 TEST(FrameAccent, PlayerAndCoverAccentOnlyWithTheWidgetOn) {
   Track track;
-  track.playerKind = 1;
+  track.playerKind = PlayerKind::Spotify;
   track.accent = 0x336699;
   struct Case {
     std::uint8_t show, player, artwork;
