@@ -7,6 +7,8 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
+#include "settings/platform/com_adopt.h"
+
 #include <limits>
 
 namespace orvel {
@@ -39,7 +41,7 @@ std::optional<DecodedCover> decode_cover_wic(std::span<const std::uint8_t> bytes
   if (format == CoverFormat::Unknown || bytes.size() > std::numeric_limits<UINT>::max()) return std::nullopt;
   // The memory stream holds its own copy of the bytes while the decoder reads them.
   ComPtr<IStream> memory;
-  memory.Attach(::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+  win::adopt(memory, ::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
   if (!memory) return std::nullopt;
 
   ComPtr<IWICImagingFactory> factory;

@@ -78,7 +78,7 @@ Bytes solid(const GUID& container, std::uint32_t width, std::uint32_t height, Rg
 
 ComPtr<IStream> memory_stream(const Bytes& bytes) {
   ComPtr<IStream> stream;
-  stream.Attach(SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+  orvel::win::adopt(stream, SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
   return stream;
 }
 
