@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "music/cover_cache.h"
+#include "settings/platform/com_adopt.h"
 #include "settings/platform/owned.h"
 
 namespace orvel {
