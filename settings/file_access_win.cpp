@@ -124,8 +124,8 @@ bool write_file_atomically(const std::wstring& path, std::string_view bytes, boo
   if (::StringFromGUID2(guid, guidText, static_cast<int>(std::size(guidText))) == 0) return false;
   const std::wstring temporary = path + L"." + guidText + L".tmp";
 
-  win::UniqueFile file(::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
+  win::UniqueFile file(
+      ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
 
   DWORD written = 0;

@@ -32,8 +32,7 @@ bool launch_sibling(HWND owner, const wchar_t* fileName, const wchar_t* paramete
   const std::wstring folder = containing_folder(module_path());
   if (folder.empty()) return false;
   const std::wstring program = folder + fileName;
-  const HINSTANCE result =
-      ::ShellExecuteW(owner, L"open", program.c_str(), parameters, folder.c_str(), SW_SHOWNORMAL);
+  const HINSTANCE result = ::ShellExecuteW(owner, L"open", program.c_str(), parameters, folder.c_str(), SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
@@ -58,8 +57,8 @@ bool set_run_at_startup(bool enable) {
       return false;
     }
     const auto bytes = static_cast<DWORD>((command->size() + 1) * sizeof(wchar_t));
-    return ::RegSetValueExW(key.get(), kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command->c_str()),
-                            bytes) == ERROR_SUCCESS;
+    return ::RegSetValueExW(key.get(), kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command->c_str()), bytes) ==
+           ERROR_SUCCESS;
   }
   win::UniqueRegKey key;
   const LSTATUS opened = ::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, key.put());

@@ -12,7 +12,8 @@ constexpr std::string_view kSchemePrefix = "https://";
 constexpr std::size_t kMaxLabelBytes = 63;  // a DNS label
 
 constexpr std::string_view kSuffix = build::staticHostingSuffix;
-static_assert(kSuffix.size() >= 2 && kSuffix.front() == '.', "the static-hosting suffix is a domain beginning with '.'");
+static_assert(kSuffix.size() >= 2 && kSuffix.front() == '.',
+              "the static-hosting suffix is a domain beginning with '.'");
 static_assert(std::none_of(kSuffix.begin(), kSuffix.end(), [](char c) { return c >= 'A' && c <= 'Z'; }),
               "hosts are compared in lower case");
 

@@ -7,9 +7,9 @@
 
 #include "settings/file_access.h"
 #include "settings/path_rules.h"
-#include "tests/tools/wine_scratch.h"
 #include "tests/tools/test_processes.h"
 #include "tests/tools/wine_host_path.h"
+#include "tests/tools/wine_scratch.h"
 
 namespace orvel {
 namespace {

@@ -10,6 +10,7 @@
 // With --timeout-ms the program and everything it started are ended when the time is
 // up. Exit codes of the launcher itself: 124 timeout, 125 bad usage or start failure.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cstdio>
@@ -129,7 +130,8 @@ void inherit_standard_handles(STARTUPINFOW& startup) {
   const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (int i = 0; i < 3; ++i) {
     const HANDLE h = ::GetStdHandle(ids[i]);
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) (void)::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    if (h != nullptr && h != INVALID_HANDLE_VALUE)
+      (void)::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
     *slots[i] = h;
   }
 }
@@ -144,11 +146,10 @@ int run(const Options& options) {
   std::wstring line = command_line(options.command);
   PROCESS_INFORMATION process{};
   const DWORD flags = CREATE_SUSPENDED;
-  const BOOL started =
-      token->valid()
-          ? ::CreateProcessAsUserW(token->get(), nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
-                                   &startup, &process)
-          : ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup, &process);
+  const BOOL started = token->valid() ? ::CreateProcessAsUserW(token->get(), nullptr, line.data(), nullptr, nullptr,
+                                                               TRUE, flags, nullptr, nullptr, &startup, &process)
+                                      : ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
+                                                         nullptr, &startup, &process);
   if (!started) return fail((L"cannot start " + options.command.front()).c_str());
   const UniqueHandle child(process.hProcess);
   const UniqueHandle thread(process.hThread);

@@ -2,6 +2,7 @@
 // promises are checked here: exit codes and arguments pass through unchanged, and a
 // timeout ends the program together with what it started.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 #include <vector>
 
 #include "tests/tools/test_processes.h"
-#include "tests/tools/wine_scratch.h"
 #include "tests/tools/wine_host_path.h"
+#include "tests/tools/wine_scratch.h"
 
 namespace orvel {
 namespace {
@@ -59,8 +60,8 @@ TEST(RunNonElevated, PassesTheExitCodeThrough) {
 
 TEST(RunNonElevated, PassesEveryArgumentThroughUnchanged) {
   const ProgramCopy marker(test::windows_path_of(ORVEL_TEST_MARKER), L"launcher-marker");
-  const std::vector<std::wstring> arguments = {L"--startup", L"two words", L"quote\"inside", L"trailing\\",
-                                               L"back\\\\\"slashes", L""};
+  const std::vector<std::wstring> arguments = {L"--startup",  L"two words",         L"quote\"inside",
+                                               L"trailing\\", L"back\\\\\"slashes", L""};
   std::wstring line = launcher() + L" " + test::quoted(marker.path());
   for (const std::wstring& a : arguments) {
     // Quoted by the C runtime's rules by hand, so the test does not lean on the launcher's code.

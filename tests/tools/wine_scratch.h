@@ -85,8 +85,8 @@ inline win::UniqueFile hold_open(const std::wstring& path, DWORD access, DWORD s
 class PrivateCurrentUser {
  public:
   PrivateCurrentUser() : name_(std::wstring(kParent) + L"\\hkcu-" + unique_suffix()) {
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                          root_.put(), nullptr) != ERROR_SUCCESS ||
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, name_.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                          nullptr, root_.put(), nullptr) != ERROR_SUCCESS ||
         ::RegOverridePredefKey(HKEY_CURRENT_USER, root_.get()) != ERROR_SUCCESS) {
       ADD_FAILURE() << "cannot redirect HKEY_CURRENT_USER";
     }
