@@ -7,24 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/settings/record_helpers.h"
+
 namespace orvel {
 namespace {
 
-bool same_record(const WallpaperSettings& a, const WallpaperSettings& b) {
-  return visual_settings_equal(a, b) && system_settings_equal(a, b) && widget_settings_equal(a, b);
-}
-
-// Each byte becomes one little-endian code unit; wide holds extra code units spliced
-// in at the marker byte '~' (for characters beyond Latin-1).
-std::string utf16le(std::string_view text, char16_t wide = u'\0') {
-  std::string bytes = "\xFF\xFE";
-  for (const char c : text) {
-    const char16_t unit = (c == '~') ? wide : static_cast<unsigned char>(c);
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
+using test::same_record;
+using test::utf16le;
 
 constexpr std::string_view kText = "[Orvel]\r\nStyle=3\r\nBarCount=48\r\n";
 

@@ -8,25 +8,15 @@
 #include <vector>
 
 #include "orvel/build_config.h"
+#include "tests/settings/record_helpers.h"
 #include "tests/tools/wine_scratch.h"
 
 namespace orvel {
 namespace {
 
 using test::ScratchFolder;
-
-bool same_record(const WallpaperSettings& a, const WallpaperSettings& b) {
-  return visual_settings_equal(a, b) && system_settings_equal(a, b) && widget_settings_equal(a, b);
-}
-
-std::string utf16le(std::string_view text) {
-  std::string bytes = "\xFF\xFE";
-  for (const char c : text) {
-    bytes.push_back(c);
-    bytes.push_back('\0');
-  }
-  return bytes;
-}
+using test::same_record;
+using test::utf16le;
 
 WallpaperSettings retro_record() {
   WallpaperSettings s;
