@@ -29,11 +29,12 @@ constexpr FileQueries kSystemFileQueries{&query_attribute_tag};
 
 // Renames the open file over target in one step. The name follows the fixed part of
 // FILE_RENAME_INFO directly; newer headers put a Flags union over ReplaceIfExists, so
-// the whole buffer starts zeroed.
+// the whole buffer starts zeroed. The length excludes a NUL, but one still follows the
+// name: Windows turns the drive-letter path into its native form as a C string.
 bool rename_open_file(HANDLE file, const std::wstring& target, bool replace) {
   const std::size_t nameBytes = target.size() * sizeof(wchar_t);
   const std::size_t infoBytes = offsetof(FILE_RENAME_INFO, FileName) + nameBytes;
-  // 8-byte units keep the HANDLE member aligned; one spare character stays a NUL.
+  // 8-byte units keep the HANDLE member aligned.
   std::vector<std::uint64_t> buffer((infoBytes + sizeof(wchar_t) + 7) / 8, 0);
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->ReplaceIfExists = replace ? TRUE : FALSE;
