@@ -1,6 +1,6 @@
 // Stands in for a sibling program ("OrvelSettings.exe", "OrvelUpdate.exe", ...) in
 // tests: copied under the sibling's name, it appends one line to "<its own path>.runs.txt"
-// and exits 0. The line is the command tail after the program name, a TAB and the
+// and exits 0. Like the programs it stands in for, it is a GUI program without a window. The line is the command tail after the program name, a TAB and the
 // working directory, in UTF-8, ending in CR LF; one line per start.
 #include <windows.h>
 
@@ -35,7 +35,7 @@ std::string utf8(std::wstring_view text) {
 
 }  // namespace
 
-int wmain() {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::wstring self(32768, L'\0');
   self.resize(::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
   std::wstring folder(32768, L'\0');
