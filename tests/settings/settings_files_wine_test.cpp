@@ -14,8 +14,8 @@
 namespace orvel {
 namespace {
 
-using test::ScratchFolder;
 using test::same_record;
+using test::ScratchFolder;
 using test::utf16le;
 
 WallpaperSettings retro_record() {
