@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine_stand_ins.h"
+#include "engine/engine_deps.h"
 #include "engine/level_shaping.h"
 #include "settings/platform/owned.h"
 #include "settings/settings_record.h"

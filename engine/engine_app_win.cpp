@@ -4,7 +4,7 @@
 
 #include "engine/control_window.h"
 #include "engine/engine_placeholders.h"
-#include "engine/engine_stand_ins.h"
+#include "engine/engine_deps.h"
 #include "engine/render_device.h"
 
 namespace orvel {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/engine_app.h"
-#include "engine/engine_stand_ins.h"
+#include "engine/engine_deps.h"
 #include "engine/render_device.h"
 
 namespace orvel {

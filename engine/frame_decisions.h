@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/engine_stand_ins.h"
+#include "engine/engine_deps.h"
 #include "settings/settings_record.h"
 
 namespace orvel {

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/engine_stand_ins.h"
+#include "engine/engine_deps.h"
 #include "settings/settings_record.h"
 
 namespace orvel {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/engine_stand_ins.h"
+#include "engine/engine_deps.h"
 #include "settings/platform/owned.h"
 #include "settings/settings_record.h"
 

@@ -10,7 +10,7 @@
 #include "engine/control_window.h"
 #include "engine/engine_app.h"
 #include "engine/engine_placeholders.h"
-#include "engine/engine_stand_ins.h"
+#include "engine/engine_deps.h"
 #include "settings/platform/owned.h"
 
 namespace orvel {

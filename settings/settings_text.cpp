@@ -4,17 +4,10 @@
 #include <charconv>
 
 #include "settings/settings_keys.h"
+#include "settings/text_blanks.h"
 
 namespace orvel {
 namespace {
-
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // from_chars base 10: optional '-', digits, nothing left over, no overflow.
 std::optional<std::int32_t> parse_int32(std::string_view s) {
@@ -50,7 +43,7 @@ std::optional<WallpaperSettings> parse_settings_ini(std::string_view text, bool 
 
   const std::size_t headerEnd = text.find('\n');
   if (headerEnd == std::string_view::npos || headerEnd == 0) return std::nullopt;
-  if (trim(text.substr(0, headerEnd)) != kSettingsHeader) return std::nullopt;
+  if (trim_text_blanks(text.substr(0, headerEnd)) != kSettingsHeader) return std::nullopt;
   text.remove_prefix(headerEnd + 1);
 
   WallpaperSettings record;
@@ -62,13 +55,13 @@ std::optional<WallpaperSettings> parse_settings_ini(std::string_view text, bool 
     const std::string_view raw = text.substr(0, lf);
     text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
 
-    const std::string_view line = trim(raw);
+    const std::string_view line = trim_text_blanks(raw);
     if (line.empty() || line.front() == '#' || line.front() == ';') continue;
 
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) return std::nullopt;
-    const std::string_view key = trim(line.substr(0, eq));
-    const std::string_view valueText = trim(line.substr(eq + 1));
+    const std::string_view key = trim_text_blanks(line.substr(0, eq));
+    const std::string_view valueText = trim_text_blanks(line.substr(eq + 1));
     if (valueText.empty()) return std::nullopt;
     const auto value = parse_int32(valueText);
     if (!value) return std::nullopt;

@@ -126,6 +126,15 @@ class ComApartment {
   HRESULT hr_;
 };
 
+// Strings the system allocates for us with CoTaskMemAlloc (SHGetKnownFolderPath).
+struct CoTaskMemStringTraits {
+  using Handle = PWSTR;
+  static Handle invalid() noexcept { return nullptr; }
+  static bool valid(Handle h) noexcept { return h != nullptr; }
+  static void close(Handle h) noexcept { ::CoTaskMemFree(h); }
+};
+using UniqueCoTaskMemString = Owned<CoTaskMemStringTraits>;
+
 }  // namespace orvel::win
 
 namespace orvel::win {

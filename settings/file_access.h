@@ -1,0 +1,43 @@
+// Every file the three programs read, write or delete goes through these helpers:
+// the per-user data folder, the safe-path check, bounded reads that never follow a
+// link, and atomic writes that a reader never sees half done.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+// The local application-data folder + "\OrvelWallpaperPublic", created when missing;
+// empty on any failure.
+[[nodiscard]] std::wstring data_folder_path();
+
+// is_valid_absolute_path, on a fixed or removable drive, and every ancestor folder an
+// existing folder that is no junction or link. The last component need not exist.
+[[nodiscard]] bool is_safe_path(const std::wstring& path);
+
+// The whole file when it is a safe, regular disk file of 1..maxBytes bytes. error gets
+// 0 on success, ERROR_FILE_NOT_FOUND when the file is missing, ERROR_INVALID_DATA for
+// every refusal of our own, else the error of the open (a sharing violation, say).
+[[nodiscard]] std::optional<std::string> read_small_file(const std::wstring& path, DWORD maxBytes,
+                                                         DWORD* error = nullptr);
+
+// Writes a GUID-named temporary file beside the target and renames it over the target
+// in one step; on failure the temporary file is removed and the target is as it was.
+// With replace clear an existing target is never overwritten.
+[[nodiscard]] bool write_file_atomically(const std::wstring& path, std::string_view bytes, bool replace);
+
+// Full path of the running executable; empty on failure.
+[[nodiscard]] std::wstring module_path();
+
+// The monitor's current display mode: width in the low 32 bits, height in the high.
+[[nodiscard]] std::uint64_t display_pixels(HMONITOR monitor);
+
+constexpr std::uint32_t display_width(std::uint64_t pixels) { return static_cast<std::uint32_t>(pixels); }
+constexpr std::uint32_t display_height(std::uint64_t pixels) { return static_cast<std::uint32_t>(pixels >> 32); }
+
+}  // namespace orvel

@@ -1,0 +1,25 @@
+// Small system operations the three programs share: the hardening step each runs
+// first, starting a sibling program from their own folder, the user's music consent
+// and the engine's start-at-sign-in value.
+#pragma once
+
+#include <windows.h>
+
+namespace orvel {
+
+// Restricts DLL loading to the system folder and refuses an elevated token. Every
+// program calls it before anything else and exits with 1 when it is false.
+[[nodiscard]] bool harden_process();
+
+// Starts fileName ("OrvelSettings.exe", ...) from the running program's folder with
+// that folder as its working directory; parameters may be null. Does not wait.
+[[nodiscard]] bool launch_sibling(HWND owner, const wchar_t* fileName, const wchar_t* parameters);
+
+// True only for a REG_DWORD MusicConsentVersion of 1, which the installation writes.
+[[nodiscard]] bool has_music_consent();
+
+// Writes the engine's Run value ("<path>" --startup) or deletes it; deleting a value
+// or key that does not exist succeeds.
+[[nodiscard]] bool set_run_at_startup(bool enable);
+
+}  // namespace orvel

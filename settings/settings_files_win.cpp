@@ -1,0 +1,49 @@
+#include "settings/settings_files.h"
+
+#include "orvel/build_config.h"
+#include "settings/file_access.h"
+#include "settings/settings_file_format.h"
+#include "settings/update_host.h"
+
+namespace orvel {
+namespace {
+
+constexpr std::wstring_view kSettingsFileName = L"\\settings.ini";
+constexpr std::wstring_view kUpdateHostFileName = L"\\update-host.txt";
+
+std::wstring file_in(const std::wstring& folder, std::wstring_view name) { return folder + std::wstring(name); }
+
+}  // namespace
+
+std::optional<WallpaperSettings> load_settings(const std::wstring& dataFolder, bool allowDefaultsIfMissing) {
+  if (dataFolder.empty()) return std::nullopt;
+  DWORD error = 0;
+  const auto bytes = read_small_file(file_in(dataFolder, kSettingsFileName), kMaxSettingsFileBytes, &error);
+  if (!bytes) {
+    if (allowDefaultsIfMissing && error == ERROR_FILE_NOT_FOUND) return WallpaperSettings{};
+    return std::nullopt;
+  }
+  return decode_settings_file(*bytes);
+}
+
+bool save_settings(const std::wstring& dataFolder, const WallpaperSettings& settings) {
+  if (dataFolder.empty()) return false;
+  return write_file_atomically(file_in(dataFolder, kSettingsFileName), encode_settings_file(settings), true);
+}
+
+std::optional<std::string> read_update_host(const std::wstring& dataFolder) {
+  if (dataFolder.empty()) return std::nullopt;
+  DWORD error = 0;
+  const auto bytes = read_small_file(file_in(dataFolder, kUpdateHostFileName), kMaxUpdateHostFileBytes, &error);
+  if (bytes) return normalize_update_host(*bytes);
+  if (error == ERROR_FILE_NOT_FOUND) return normalize_update_host(build::defaultUpdateHost);
+  return std::nullopt;
+}
+
+bool write_update_host(const std::wstring& dataFolder, std::string_view host) {
+  const auto normalized = normalize_update_host(host);
+  if (dataFolder.empty() || !normalized) return false;
+  return write_file_atomically(file_in(dataFolder, kUpdateHostFileName), *normalized + "\r\n", true);
+}
+
+}  // namespace orvel
