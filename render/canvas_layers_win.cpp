@@ -8,8 +8,7 @@ namespace orvel {
 void SceneRenderer::draw_canvas_layers(const WallpaperSettings& settings, const BandLevels& levels,
                                        std::uint32_t playerKind) {
   for (int n = 0; n < kCanvasLayerCount; ++n) {
-    const CanvasLayerDraw d =
-        plan_canvas_layer(settings, n, levels, playerKind, paletteKey.accent, colorA, colorB);
+    const CanvasLayerDraw d = plan_canvas_layer(settings, n, levels, playerKind, paletteKey.accent, colorA, colorB);
     if (!d.visible) continue;
     const D2D1_POINT_2F centre{d.centerX, d.centerY};
     const D2D1_ELLIPSE ellipse{centre, d.halfWidth, d.halfHeight};

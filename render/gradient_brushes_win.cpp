@@ -12,8 +12,9 @@ HRESULT make_gradient_stops(ID2D1RenderTarget* context, std::span<const Gradient
   // The scene's gradients have at most four stops.
   std::array<D2D1_GRADIENT_STOP, 4> d2dStops{};
   if (stops.size() > d2dStops.size()) return E_INVALIDARG;
-  std::transform(stops.begin(), stops.end(), d2dStops.begin(),
-                 [](const GradientStop& s) { return D2D1_GRADIENT_STOP{s.position, to_d2d(s.color)}; });
+  std::transform(stops.begin(), stops.end(), d2dStops.begin(), [](const GradientStop& s) {
+    return D2D1_GRADIENT_STOP{s.position, to_d2d(s.color)};
+  });
   return context->CreateGradientStopCollection(d2dStops.data(), static_cast<UINT32>(stops.size()), D2D1_GAMMA_2_2,
                                                D2D1_EXTEND_MODE_CLAMP, &out);
 }

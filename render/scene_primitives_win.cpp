@@ -22,8 +22,8 @@ void SceneRenderer::draw_primitives(std::span<const Primitive> parts, ID2D1Bitma
         if (!playTriangle) break;
         D2D1_MATRIX_3X2_F current{};
         context->GetTransform(&current);
-        context->SetTransform(to_d2d(compose(Affine2D{p.radius, 0.0f, 0.0f, p.radius, p.p0.x, p.p0.y},
-                                             from_d2d(current))));
+        context->SetTransform(
+            to_d2d(compose(Affine2D{p.radius, 0.0f, 0.0f, p.radius, p.p0.x, p.p0.y}, from_d2d(current))));
         context->FillGeometry(playTriangle.Get(), solidBrush.Get());
         context->SetTransform(current);
         break;

@@ -40,11 +40,11 @@ OrbDraw plan_orb(const BandLevels& levels, const StyleParameters& params, std::u
   OrbDraw d;
   d.centerX = place.x;
   d.centerY = place.y - 38.0f * levels[7 * k] * percent(params.ArtisticDrift);
-  d.radiusX = place.radius * percent(params.ArtisticSize) *
-              (1.0f + 0.26f * levels[7 * k + 1] * percent(params.ArtisticOrvel));
+  d.radiusX =
+      place.radius * percent(params.ArtisticSize) * (1.0f + 0.26f * levels[7 * k + 1] * percent(params.ArtisticOrvel));
   d.radiusY = 0.74f * d.radiusX;
-  d.opacity = std::min(1.0f, static_cast<float>(params.ArtisticBrightness) * (1.0f - 0.15f * static_cast<float>(k)) /
-                                 100.0f);
+  d.opacity =
+      std::min(1.0f, static_cast<float>(params.ArtisticBrightness) * (1.0f - 0.15f * static_cast<float>(k)) / 100.0f);
   return d;
 }
 
@@ -69,9 +69,8 @@ RetroPlan plan_retro(const BandLevels& levels, const StyleParameters& params, co
   }
   p.bands[kRetroBandCount - 1] = RectF{left, p.sunY + (end + 8.0f) * s, right, p.sunY + p.sunRadius};
 
-  p.gridColor = lerp_color(a, b, 0.75f,
-                           std::min(1.0f, static_cast<float>(params.RetroGridStrength) * (0.36f + 0.3f * levels[8]) /
-                                              100.0f));
+  p.gridColor = lerp_color(
+      a, b, 0.75f, std::min(1.0f, static_cast<float>(params.RetroGridStrength) * (0.36f + 0.3f * levels[8]) / 100.0f));
   p.horizonY = static_cast<float>(params.RetroHorizon) * kUnitsPerPercentY;
   const float g = percent(params.RetroGridSpacing);
 

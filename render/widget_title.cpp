@@ -37,8 +37,8 @@ TitlePlate plan_title_plate(const MediaWidgetLayout& layout, WidgetStyle style, 
   const float left = layout.centerX - width / 2.0f;
   // The square cover's title row lies between the cover and the bar; the cassette
   // prints its title on the band of the body under the label.
-  const float top = cassette ? layout.centerY + 0.343f * s
-                             : layout.centerY + s / 2.0f + std::clamp(0.045f * s, 3.0f, 14.0f);
+  const float top =
+      cassette ? layout.centerY + 0.343f * s : layout.centerY + s / 2.0f + std::clamp(0.045f * s, 3.0f, 14.0f);
   TitlePlate p;
   p.rect = RectF{left, top, left + width, top + height};
   p.radius = 0.19f * height;
@@ -68,8 +68,8 @@ TitleSlice bent_title_slice(const TitleMetrics& m, const RectF& bounds, int inde
   TitleSlice slice;
   slice.sourceLeft = x;
   slice.sourceRight = x + w;
-  slice.centre = ShapePoint{half + m.radius * std::sin(theta) - bounds.left,
-                            half + m.radius * std::cos(theta) - bounds.top};
+  slice.centre =
+      ShapePoint{half + m.radius * std::sin(theta) - bounds.left, half + m.radius * std::cos(theta) - bounds.top};
   slice.degrees = -theta * 57.29578f;
   return slice;
 }

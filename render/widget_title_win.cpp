@@ -41,9 +41,9 @@ std::wstring first_family(IDWriteFontCollection* fonts) {
 
 HRESULT make_text_format(IDWriteFactory* factory, const std::wstring& family, float fontSize,
                          ComPtr<IDWriteTextFormat>& out) {
-  HRESULT hr = factory->CreateTextFormat(family.c_str(), nullptr, static_cast<DWRITE_FONT_WEIGHT>(kTitleFontWeight),
-                                         DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, fontSize, L"en-US",
-                                         &out);
+  HRESULT hr =
+      factory->CreateTextFormat(family.c_str(), nullptr, static_cast<DWRITE_FONT_WEIGHT>(kTitleFontWeight),
+                                DWRITE_FONT_STYLE_NORMAL, DWRITE_FONT_STRETCH_NORMAL, fontSize, L"en-US", &out);
   if (FAILED(hr)) return hr;
   out->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
   out->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "tests/render/scene_fixture.h"
@@ -11,8 +12,8 @@ constexpr ColorRef kNavy = make_colorref(0x20, 0x40, 0x80);
 constexpr ColorRef kOrange = make_colorref(0xE0, 0x60, 0x20);
 constexpr ColorRef kLemon = make_colorref(0xF0, 0xF0, 0x10);
 
-void set_layer(WallpaperSettings& s, int n, CanvasLayerShape shape, std::uint32_t x, std::uint32_t y,
-               std::uint32_t w, std::uint32_t h, std::uint32_t opacity, std::uint32_t reaction, ColorRef color) {
+void set_layer(WallpaperSettings& s, int n, CanvasLayerShape shape, std::uint32_t x, std::uint32_t y, std::uint32_t w,
+               std::uint32_t h, std::uint32_t opacity, std::uint32_t reaction, ColorRef color) {
   CanvasLayerSettings& l = s.layers.layer[static_cast<std::size_t>(n)];
   l.Shape = static_cast<std::uint32_t>(shape);
   l.X = x;
@@ -22,6 +23,23 @@ void set_layer(WallpaperSettings& s, int n, CanvasLayerShape shape, std::uint32_
   l.Opacity = opacity;
   l.Reaction = reaction;
   l.Color = color;
+}
+
+// The box (in pixels) is filled exactly: 2 pixels inside each edge's midpoint is the
+// colour, 8 pixels outside the background.
+void expect_box(const WicCanvas& c, const RectF& box, const Bgra& colour, const Bgra& background) {
+  const float midX = (box.left + box.right) / 2, midY = (box.top + box.bottom) / 2;
+  const auto probe = [&](float x, float y, const Bgra& want) {
+    const int px = static_cast<int>(std::floor(x)), py = static_cast<int>(std::floor(y));
+    EXPECT_TRUE(close_to(c.at(px, py), want, 0)) << px << "," << py;
+  };
+  for (const float step : {2.0f, -8.0f}) {
+    const Bgra& want = step > 0 ? colour : background;
+    probe(box.left + step, midY, want);
+    probe(box.right - step, midY, want);
+    probe(midX, box.top + step, want);
+    probe(midX, box.bottom - step, want);
+  }
 }
 
 // A 540 x 960 target: Blank canvas covers it with the canvas scaled by 1.7778, but the
@@ -42,31 +60,17 @@ TEST(CanvasLayers, BoxesBlendsAndReactionOnAPortraitTarget) {
 
   const Bgra navy = bgra_of(kNavy);
   const Bgra orange = bgra_of(kOrange);
-  const WicCanvas& c = stage.canvas;
-  struct Probe {
-    int x, y;
-    bool inside;
-  };
-  const auto check = [&](const Probe (&probes)[8]) {
-    for (const Probe& p : probes) {
-      EXPECT_TRUE(close_to(c.at(p.x, p.y), p.inside ? orange : navy, 0)) << p.x << "," << p.y;
-    }
-  };
-  // 2 pixels inside each edge's midpoint, and 8 outside.
-  check({{164, 96, true}, {376, 96, true}, {270, 50, true}, {270, 142, true},
-         {154, 96, false}, {386, 96, false}, {270, 40, false}, {270, 152, false}});
-  check({{164, 672, true}, {376, 672, true}, {270, 626, true}, {270, 718, true},
-         {154, 672, false}, {386, 672, false}, {270, 616, false}, {270, 728, false}});
-  EXPECT_TRUE(close_to(c.at(270, 384), over(navy, color_from_colorref(kLemon), 0.5f), 1));
+  const RectF first{162, 48, 378, 144};
+  expect_box(stage.canvas, first, orange, navy);
+  expect_box(stage.canvas, RectF{162, 624, 378, 720}, orange, navy);
+  EXPECT_TRUE(close_to(stage.canvas.at(270, 384), over(navy, color_from_colorref(kLemon), 0.5f), 1));
 
   // Full bass: layer 3 grows by 40 %, to half extents 268.8 x 37.8 canvas units,
   // pixels 118.8..421.2 x 604.8..739.2. Layer 1 does not react.
   in.levels[0] = 1.0f;
   ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, "bass"), S_OK);
-  check({{121, 672, true}, {419, 672, true}, {270, 607, true}, {270, 737, true},
-         {111, 672, false}, {429, 672, false}, {270, 597, false}, {270, 747, false}});
-  check({{164, 96, true}, {376, 96, true}, {270, 50, true}, {270, 142, true},
-         {154, 96, false}, {386, 96, false}, {270, 40, false}, {270, 152, false}});
+  expect_box(stage.canvas, RectF{118.8f, 604.8f, 421.2f, 739.2f}, orange, navy);
+  expect_box(stage.canvas, first, orange, navy);
 }
 
 // A reacting glow layer under a cover accent takes the accent's palette; with the

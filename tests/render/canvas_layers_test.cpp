@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/render/color_checks.h"
+
 namespace orvel {
 namespace {
 
+using test::expect_color;
+using test::rgb8;
+
 constexpr float kTol = 1e-3f;
-
-ColorF rgb8(int r, int g, int b) { return ColorF{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-
-void expect_color(const ColorF& got, const ColorF& want) {
-  EXPECT_NEAR(got.r, want.r, 1e-4f);
-  EXPECT_NEAR(got.g, want.g, 1e-4f);
-  EXPECT_NEAR(got.b, want.b, 1e-4f);
-  EXPECT_NEAR(got.a, want.a, 1e-4f);
-}
 
 // The palette a reacting layer maps into: Spotify's pair.
 const ColorF kSpotifyA = rgb8(0x08, 0x3D, 0x26);

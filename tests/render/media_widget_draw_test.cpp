@@ -39,7 +39,9 @@ SceneInputs widget_scene(WidgetStyle style, std::shared_ptr<const Track> track) 
 
 // 300 x 200: red columns 0-49, green 50-249, blue 250-299.
 std::shared_ptr<const Track> three_bands() {
-  return make_track(300, 200, 1, [](std::uint32_t x, std::uint32_t) { return x < 50 ? kRed : x < 250 ? kGreen : kBlue; });
+  return make_track(300, 200, 1, [](std::uint32_t x, std::uint32_t) {
+    return x < 50 ? kRed : x < 250 ? kGreen : kBlue;
+  });
 }
 std::shared_ptr<const Track> solid(const Bgra& c) {
   return make_track(300, 200, 1, [c](std::uint32_t, std::uint32_t) { return c; });
@@ -83,8 +85,8 @@ TEST(Cassette, ShowsTheWholeCoverInItsWindow) {
   EXPECT_TRUE(close_to(c.at(424, 234), kRed, 2));
   EXPECT_TRUE(close_to(c.at(480, 234), kGreen, 2));
   EXPECT_TRUE(close_to(c.at(535, 234), kBlue, 2));
-  EXPECT_TRUE(close_to(c.at(406, 234), bgra_of(make_colorref(21, 21, 24)), 1));   // window beside the cover
-  EXPECT_TRUE(close_to(c.at(318, 270), bgra_of(make_colorref(17, 17, 19)), 1));   // body
+  EXPECT_TRUE(close_to(c.at(406, 234), bgra_of(make_colorref(21, 21, 24)), 1));     // window beside the cover
+  EXPECT_TRUE(close_to(c.at(318, 270), bgra_of(make_colorref(17, 17, 19)), 1));     // body
   EXPECT_TRUE(close_to(c.at(345, 313), bgra_of(make_colorref(200, 200, 197)), 1));  // label
   EXPECT_TRUE(close_to(c.at(345, 276), bgra_of(make_colorref(244, 242, 236)), 1));  // label top
   EXPECT_TRUE(close_to(c.at(421, 310), bgra_of(make_colorref(235, 233, 227)), 1));  // left hub
@@ -127,8 +129,8 @@ TEST(CoverUpload, PixelsThatDoNotFillTheirSizeAreNeverUploaded) {
   for (const Case c : {Case{WidgetStyle::VinylDisc, false}, Case{WidgetStyle::Cassette, true}}) {
     SCOPED_TRACE(static_cast<int>(c.style));
     Stage stage;
-    ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, widget_scene(c.style, broken),
-                                              c.drawn ? "cassette" : "disc"));
+    ASSERT_NO_FATAL_FAILURE(
+        draw_on_new_stage(stage, 960, 540, widget_scene(c.style, broken), c.drawn ? "cassette" : "disc"));
     EXPECT_FALSE(stage.renderer.coverBitmap);
     if (c.drawn) {
       // An empty window: its own colour where the cover would be.
@@ -169,8 +171,7 @@ TEST(VinylDisc, TheLabelTurnsWithTheDisc) {
 TEST(VinylDisc, TheLabelIsCutToACircle) {
   if (!layer_mask_honoured()) GTEST_SKIP() << kNoLayerMask;
   Stage stage;
-  ASSERT_NO_FATAL_FAILURE(
-      draw_on_new_stage(stage, 960, 540, widget_scene(WidgetStyle::VinylDisc, halves()), "masked"));
+  ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, 960, 540, widget_scene(WidgetStyle::VinylDisc, halves()), "masked"));
   // Inside the label's square, 70.7 from the centre: the disc shows.
   EXPECT_TRUE(grey(stage.canvas.at(430, 220)));
   EXPECT_TRUE(grey(stage.canvas.at(530, 320)));
@@ -196,9 +197,12 @@ TEST(Glow, AroundTheWidgetInTheAccentColour) {
     in.settings.widget.CoverArtworkAccent = step.artwork;
     if (step.artwork == 1) in.track = tinted;
     ASSERT_EQ(draw_frame(stage.renderer, stage.canvas, in, step.tag), S_OK);
-    EXPECT_TRUE(close_to(at(stage.canvas, kCx + 0.42f * 464.4f, kCy), over(kBlack, step.accent, stop_alpha(0.22f) * 0.5f), 3));
-    EXPECT_TRUE(close_to(at(stage.canvas, kCx + 0.76f * 464.4f, kCy), over(kBlack, step.accent, stop_alpha(0.05f) * 0.5f), 3));
-    EXPECT_TRUE(close_to(at(stage.canvas, kCx, kCy + 0.42f * 334.8f), over(kBlack, step.accent, stop_alpha(0.22f) * 0.5f), 3));
+    EXPECT_TRUE(
+        close_to(at(stage.canvas, kCx + 0.42f * 464.4f, kCy), over(kBlack, step.accent, stop_alpha(0.22f) * 0.5f), 3));
+    EXPECT_TRUE(
+        close_to(at(stage.canvas, kCx + 0.76f * 464.4f, kCy), over(kBlack, step.accent, stop_alpha(0.05f) * 0.5f), 3));
+    EXPECT_TRUE(
+        close_to(at(stage.canvas, kCx, kCy + 0.42f * 334.8f), over(kBlack, step.accent, stop_alpha(0.22f) * 0.5f), 3));
   }
 }
 

@@ -6,17 +6,13 @@
 #include <numbers>
 #include <vector>
 
+#include "tests/render/color_checks.h"
+
 namespace orvel {
 namespace {
 
-ColorF rgb8(int r, int g, int b) { return ColorF{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
-
-void expect_color(const ColorF& got, const ColorF& want) {
-  EXPECT_NEAR(got.r, want.r, 1e-4f);
-  EXPECT_NEAR(got.g, want.g, 1e-4f);
-  EXPECT_NEAR(got.b, want.b, 1e-4f);
-  EXPECT_NEAR(got.a, want.a, 1e-4f);
-}
+using test::expect_color;
+using test::rgb8;
 
 Track track_of(std::uint32_t kind, std::uint32_t accent) {
   Track t;

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/render/color_checks.h"
+
 namespace orvel {
 namespace {
 
-ColorF rgb8(int r, int g, int b) { return ColorF{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+using test::expect_color;
+using test::rgb8;
+
 const ColorF kCyanA = rgb8(0x11, 0x43, 0xC5);
 const ColorF kCyanB = rgb8(0x24, 0xFF, 0xD8);
 

@@ -6,17 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/render/color_checks.h"
+
 namespace orvel {
 namespace {
 
-ColorF rgb8(int r, int g, int b, float a = 1.0f) { return ColorF{r / 255.0f, g / 255.0f, b / 255.0f, a}; }
-
-void expect_color(const ColorF& got, const ColorF& want) {
-  EXPECT_NEAR(got.r, want.r, 1e-4f);
-  EXPECT_NEAR(got.g, want.g, 1e-4f);
-  EXPECT_NEAR(got.b, want.b, 1e-4f);
-  EXPECT_NEAR(got.a, want.a, 1e-4f);
-}
+using test::expect_color;
+using test::rgb8;
 
 // A bar of C = 30 from x = 100, y = 200, 300 wide, with its buttons and track.
 MediaWidgetLayout bar_layout(bool buttons) {
@@ -151,8 +147,8 @@ TEST(PlaybackControls, ProgressTrackAndFill) {
       EXPECT_NEAR(fill.rect.left, start, 1e-4f);
       EXPECT_NEAR(fill.rect.right, c.fillEnd, 1e-3f);
       // The accent 0x2ACB79 lifted towards white.
-      expect_color(fill.color, ColorF{0.35f + 0.65f * 42 / 255, 0.35f + 0.65f * 203 / 255,
-                                      0.35f + 0.65f * 121 / 255, 1.0f});
+      expect_color(fill.color,
+                   ColorF{0.35f + 0.65f * 42 / 255, 0.35f + 0.65f * 203 / 255, 0.35f + 0.65f * 121 / 255, 1.0f});
     }
   }
   // Without buttons the track runs 0.4 C in from both ends; an inverted track is not drawn.

@@ -37,7 +37,6 @@ Bgra over(const Bgra& bg, const ColorF& c, float alpha) {
   return Bgra{ch(bg.b, c.b), ch(bg.g, c.g), ch(bg.r, c.r), 255};
 }
 
-ColorF rgb8(int r, int g, int b) { return ColorF{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
 ColorF rgb_hex(std::uint32_t v) { return rgb8((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF); }
 ColorF mix(const ColorF& a, const ColorF& b, float t) {
   return ColorF{a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b), 1.0f};
@@ -86,8 +85,13 @@ bool layer_mask_honoured() {
     }
     probe.target->BeginDraw();
     probe.target->Clear(D2D1_COLOR_F{0, 0, 0, 1});
-    const D2D1_LAYER_PARAMETERS params{{0, 0, 16, 16}, disc.Get(), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
-                                       D2D1_MATRIX_3X2_F{1, 0, 0, 1, 0, 0}, 1.0f, nullptr, D2D1_LAYER_OPTIONS_NONE};
+    const D2D1_LAYER_PARAMETERS params{{0, 0, 16, 16},
+                                       disc.Get(),
+                                       D2D1_ANTIALIAS_MODE_PER_PRIMITIVE,
+                                       D2D1_MATRIX_3X2_F{1, 0, 0, 1, 0, 0},
+                                       1.0f,
+                                       nullptr,
+                                       D2D1_LAYER_OPTIONS_NONE};
     probe.target->PushLayer(&params, layer.Get());
     const D2D1_RECT_F all{0, 0, 16, 16};
     probe.target->FillRectangle(&all, white.Get());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "render/scene_renderer.h"
+#include "tests/render/color_checks.h"
 #include "tests/render/wic_canvas.h"
 
 namespace orvel::test {
@@ -37,7 +38,6 @@ void draw_on_new_stage(Stage& stage, UINT width, UINT height, const SceneInputs&
 Bgra bgra_of(ColorRef background);
 // c (straight, 0..1) at the given alpha over an opaque background.
 Bgra over(const Bgra& background, const ColorF& c, float alpha);
-ColorF rgb8(int r, int g, int b);
 ColorF rgb_hex(std::uint32_t rrggbb);
 ColorF mix(const ColorF& a, const ColorF& b, float t);
 

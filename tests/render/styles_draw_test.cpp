@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "tests/render/scene_fixture.h"
@@ -64,8 +64,8 @@ int brightest_in_block(const WicCanvas& c, int x, int y) {
     for (int dx = -2; dx <= 2; ++dx) {
       const Bgra p = c.at(static_cast<int>(x) + dx, static_cast<int>(y) + dy);
       if (p.r != 0 || p.g != 0 || p.b != 0) {
-        return ::testing::AssertionFailure() << "(" << x + dx << ", " << y + dy << ") is lit: " << p.r << "," << p.g
-                                             << "," << p.b;
+        return ::testing::AssertionFailure()
+               << "(" << x + dx << ", " << y + dy << ") is lit: " << p.r << "," << p.g << "," << p.b;
       }
     }
   }
