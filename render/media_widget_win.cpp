@@ -142,14 +142,13 @@ bool SceneRenderer::ensure_vinyl_texture() {
 
 void SceneRenderer::draw_cassette(float centerX, float centerY, float size, bool coverReady, float discAngle) {
   const CassetteDrawing parts = plan_cassette(centerX, centerY, size, discAngle);
-  draw_primitives(std::span<const Primitive>(parts.items.data(), parts.count),
-                  coverReady ? coverBitmap.Get() : nullptr);
+  draw_primitives(parts.view(), coverReady ? coverBitmap.Get() : nullptr);
 }
 
 void SceneRenderer::draw_playback_controls(const MediaWidgetLayout& layout, const PlaybackState& playback,
                                            const ColorF& accent) {
   const ControlDrawing parts = plan_playback_controls(layout, playback, ColorF{accent.r, accent.g, accent.b, 1.0f});
-  draw_primitives(std::span<const Primitive>(parts.items.data(), parts.count), nullptr);
+  draw_primitives(parts.view(), nullptr);
 }
 
 }  // namespace orvel

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "render/palette.h"
 #include "render/scene_frame.h"
@@ -40,6 +41,7 @@ struct PrimitiveList {
   void add(const Primitive& p) {
     if (count < N) items[count++] = p;
   }
+  std::span<const Primitive> view() const { return std::span<const Primitive>(items.data(), count); }
   const Primitive* begin() const { return items.data(); }
   const Primitive* end() const { return items.data() + count; }
 };

@@ -46,7 +46,7 @@ struct SceneRenderer {
   Ref<IDWriteFactory> writeFactory;  // made on first use
   // The title fonts' families as the system has them (empty: none at all), resolved
   // when writeFactory is made.
-  std::array<std::wstring, 2> titleFamilies;
+  std::array<std::wstring, kTitleFonts.size()> titleFamilies;
   Ref<IDWriteTextLayout> titleLayout;
   Ref<ID2D1Bitmap> bentTitleBitmap;
   RectF bentTitleBounds;  // the bent title's place on the disc, as fractions of the widget size

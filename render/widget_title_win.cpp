@@ -48,7 +48,7 @@ HRESULT make_text_format(IDWriteFactory* factory, const std::wstring& family, fl
   out->SetTextAlignment(DWRITE_TEXT_ALIGNMENT_CENTER);
   out->SetParagraphAlignment(DWRITE_PARAGRAPH_ALIGNMENT_CENTER);
   out->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
-  // Without an ellipsis sign the title is still cut at the box, only without the sign.
+  // Without the sign the format keeps no trimming; drawing still clips to the box.
   ComPtr<IDWriteInlineObject> ellipsis;
   if (SUCCEEDED(factory->CreateEllipsisTrimmingSign(out.Get(), &ellipsis))) {
     const DWRITE_TRIMMING trimming{DWRITE_TRIMMING_GRANULARITY_CHARACTER, 0, 0};

@@ -239,6 +239,43 @@ TEST(PlaybackControls, UnavailableButtonsInTheUnavailableColour) {
   EXPECT_TRUE(close_to(at(c, l.barX + C / 2, l.barY + 3), over(kBlack, rgb8(22, 21, 25), 0.92f), 1));
 }
 
+// The title layout follows the title instance, the widget style and the size; the
+// glow brush follows its accent key.
+TEST(WidgetCaches, RebuiltOnlyWhenTheirKeysChange) {
+  Stage stage;
+  ASSERT_NO_FATAL_FAILURE(make_stage(stage, 960, 540));
+  SceneRenderer& r = stage.renderer;
+  SceneInputs in = widget_scene(WidgetStyle::SquareCover, solid(kGreen));
+  in.settings.widget.CoverGlowStrength = 100;
+  in.playback.title = std::make_shared<const std::wstring>(L"Orvel");
+  ASSERT_EQ(draw_frame(r, stage.canvas, in, "first"), S_OK);
+  ASSERT_TRUE(r.titleLayout);
+  // Holding the old objects keeps their addresses from being reused by new ones.
+  Microsoft::WRL::ComPtr<IDWriteTextLayout> layout = r.titleLayout;
+  Microsoft::WRL::ComPtr<ID2D1RadialGradientBrush> glow = r.glowBrush;
+  const auto step = [&](const char* what, bool layoutRebuilt, bool glowRebuilt) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(draw_frame(r, stage.canvas, in, what), S_OK);
+    EXPECT_EQ(r.titleLayout.Get() != layout.Get(), layoutRebuilt);
+    EXPECT_EQ(r.glowBrush.Get() != glow.Get(), glowRebuilt);
+    layout = r.titleLayout;
+    glow = r.glowBrush;
+  };
+  in.playback.playing = 1;
+  in.discAngle = 30.0f;
+  step("same-title", false, false);
+  in.playback.title = std::make_shared<const std::wstring>(L"Orvel");
+  step("same-text-new-instance", true, false);
+  in.settings.widget.CoverSize = 30;
+  step("size", true, false);
+  in.settings.widget.CoverAccent = make_colorref(0x50, 0, 0);
+  step("accent", false, true);
+  in.settings.widget.ShowCover = 0;
+  ASSERT_EQ(draw_frame(r, stage.canvas, in, "hidden"), S_OK);
+  EXPECT_FALSE(r.titleLayout);
+  EXPECT_FALSE(r.cachedTitle);
+}
+
 // Pixels of the text's colour family: bright red channel.
 struct Ink {
   int count = 0;
