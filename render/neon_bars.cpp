@@ -147,7 +147,7 @@ BarSlotDraws plan_bar_slot(const BarGeometry& g, std::uint32_t slot, float level
   const float ht = g.spriteHeight;
   const auto crop = [&](float fromSegment, float toSegment, float alpha) {
     return BarDraw{ht - toSegment * g.spriteSegment, ht - fromSegment * g.spriteSegment,
-                   BarRect{x, g.baseline - toSegment * g.segment, x + g.pitch, g.baseline - fromSegment * g.segment},
+                   RectF{x, g.baseline - toSegment * g.segment, x + g.pitch, g.baseline - fromSegment * g.segment},
                    alpha};
   };
 
@@ -168,14 +168,14 @@ BarSlotDraws plan_bar_slot(const BarGeometry& g, std::uint32_t slot, float level
 
 BarAreaOverlay bar_area_overlay(const BarSettings& bars) {
   BarAreaOverlay overlay;
-  overlay.area = BarRect{
+  overlay.area = RectF{
       static_cast<float>(bars.BarLeft) * kUnitsPerPercentX, static_cast<float>(bars.BarTop) * kUnitsPerPercentY,
       static_cast<float>(bars.BarRight) * kUnitsPerPercentX, static_cast<float>(bars.BarBottom) * kUnitsPerPercentY};
-  const BarRect& a = overlay.area;
+  const RectF& a = overlay.area;
   const float midX = (a.left + a.right) / 2.0f;
   const float midY = (a.top + a.bottom) / 2.0f;
   const auto square = [](float cx, float cy) {
-    return BarRect{cx - kOverlayHandleHalf, cy - kOverlayHandleHalf, cx + kOverlayHandleHalf, cy + kOverlayHandleHalf};
+    return RectF{cx - kOverlayHandleHalf, cy - kOverlayHandleHalf, cx + kOverlayHandleHalf, cy + kOverlayHandleHalf};
   };
   overlay.handles = {square(a.left, midY), square(a.right, midY), square(midX, a.top), square(midX, a.bottom)};
   return overlay;

@@ -43,12 +43,6 @@ std::uint32_t bar_band(const BarSettings& bars, std::uint32_t slot);
 // neighbouring bands so that the last bar shows band 31 exactly.
 float bar_level(const BandLevels& levels, std::uint32_t barCount, std::uint32_t band);
 
-// Canvas units unless noted.
-struct BarRect {
-  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
-  bool operator==(const BarRect&) const = default;
-};
-
 struct BarGeometry {
   float baseline = 0.0f;       // bars grow away from it
   float left = 0.0f;           // of slot 0
@@ -69,7 +63,7 @@ BarGeometry bar_geometry(const BarSettings& bars, const BarSpriteSize& sprite);
 struct BarDraw {
   float sourceTop = 0.0f;
   float sourceBottom = 0.0f;
-  BarRect dest;
+  RectF dest;
   float opacity = 0.0f;
   bool operator==(const BarDraw&) const = default;
 };
@@ -82,8 +76,8 @@ BarSlotDraws plan_bar_slot(const BarGeometry& geometry, std::uint32_t slot, floa
 
 // The studio's handles on the bar area: two outlines and four squares at the edge midpoints.
 struct BarAreaOverlay {
-  BarRect area;
-  std::array<BarRect, 4> handles;  // left, right, top, bottom
+  RectF area;
+  std::array<RectF, 4> handles;  // left, right, top, bottom
 };
 BarAreaOverlay bar_area_overlay(const BarSettings& bars);
 inline constexpr ColorF kOverlayShadow{12.0f / 255.0f, 23.0f / 255.0f, 35.0f / 255.0f, 0.9f};

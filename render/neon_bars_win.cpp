@@ -52,7 +52,7 @@ void SceneRenderer::draw_bar_area_overlay(const BarSettings& bars) {
   context->DrawRectangle(&area, solidBrush.Get(), kOverlayShadowWidth, nullptr);
   solidBrush->SetColor(to_d2d(kOverlayLine));
   context->DrawRectangle(&area, solidBrush.Get(), kOverlayLineWidth, nullptr);
-  for (const BarRect& handle : overlay.handles) {
+  for (const RectF& handle : overlay.handles) {
     const D2D1_RECT_F square = to_d2d(handle);
     context->FillRectangle(&square, solidBrush.Get());
   }

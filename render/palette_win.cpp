@@ -1,5 +1,4 @@
-#include <algorithm>
-
+#include "render/gradient_brushes_win.h"
 #include "render/scene_renderer.h"
 
 namespace orvel {
@@ -8,23 +7,10 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-HRESULT make_stops(ID2D1RenderTarget* context, const GradientStops& stops, ComPtr<ID2D1GradientStopCollection>& out) {
-  std::array<D2D1_GRADIENT_STOP, std::tuple_size_v<GradientStops>> d2dStops{};
-  std::transform(stops.begin(), stops.end(), d2dStops.begin(), [](const GradientStop& s) {
-    return D2D1_GRADIENT_STOP{s.position, to_d2d(s.color)};
-  });
-  return context->CreateGradientStopCollection(d2dStops.data(), static_cast<UINT32>(d2dStops.size()), D2D1_GAMMA_2_2,
-                                               D2D1_EXTEND_MODE_CLAMP, &out);
-}
-
 // Centre, radii and opacity are set per use; the brush is made about the origin.
 HRESULT make_unit_radial_brush(ID2D1RenderTarget* context, const GradientStops& stops,
                                ComPtr<ID2D1RadialGradientBrush>& out) {
-  ComPtr<ID2D1GradientStopCollection> collection;
-  const HRESULT hr = make_stops(context, stops, collection);
-  if (FAILED(hr)) return hr;
-  const D2D1_RADIAL_GRADIENT_BRUSH_PROPERTIES unit{{0.0f, 0.0f}, {0.0f, 0.0f}, 1.0f, 1.0f};
-  return context->CreateRadialGradientBrush(&unit, nullptr, collection.Get(), &out);
+  return make_radial_brush(context, stops, D2D1_POINT_2F{0.0f, 0.0f}, 1.0f, 1.0f, out);
 }
 
 }  // namespace
@@ -41,7 +27,7 @@ bool SceneRenderer::update_palette(const LookSettings& look, std::uint32_t prese
 
   paletteBrush.Reset();
   ComPtr<ID2D1GradientStopCollection> paletteStops;
-  if (FAILED(make_stops(context, plan.palette, paletteStops))) return false;
+  if (FAILED(make_gradient_stops(context, plan.palette, paletteStops))) return false;
   const D2D1_LINEAR_GRADIENT_BRUSH_PROPERTIES axis{{kPaletteAxisStartX, kPaletteAxisStartY},
                                                    {kPaletteAxisEndX, kPaletteAxisEndY}};
   if (FAILED(context->CreateLinearGradientBrush(&axis, nullptr, paletteStops.Get(), &paletteBrush))) return false;

@@ -37,6 +37,13 @@ Affine2D frame_transform(std::uint32_t style, float width, float height) {
   }
 }
 
+float bass_level(const BandLevels& levels) { return *std::max_element(levels.begin(), levels.begin() + 8); }
+
+CircleMask circle_mask(float centerX, float centerY, float radius) {
+  return CircleMask{RectF{centerX - radius, centerY - radius, centerX + radius, centerY + radius},
+                    Affine2D{radius, 0.0f, 0.0f, radius, centerX, centerY}};
+}
+
 bool draws_backdrop(std::uint32_t style) { return style >= 1 && style <= 4; }
 
 FrameAccent frame_accent(const WidgetSettings& widget, const Track* track) {

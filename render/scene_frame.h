@@ -28,6 +28,12 @@ struct Affine2D {
   bool operator==(const Affine2D&) const = default;
 };
 
+// Left, top, right, bottom; canvas units or render pixels as the user says.
+struct RectF {
+  float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+  bool operator==(const RectF&) const = default;
+};
+
 // first applied, then second.
 Affine2D compose(const Affine2D& first, const Affine2D& second);
 // A mirror image about the horizontal line y = lineY.
@@ -44,6 +50,18 @@ Affine2D frame_transform(std::uint32_t style, float width, float height);
 // The Retro sun stands at canvas x = 640, the other covered styles centre x = 530.
 inline constexpr float kRetroAnchorX = 640.0f;
 inline constexpr float kSceneAnchorX = 530.0f;
+
+// The loudest of the bass bands 0-7: what the sun, ribbons and layers swell with.
+float bass_level(const BandLevels& levels);
+
+// A layer whose mask is the unit ellipse scaled by radius and moved to the centre:
+// the disc of the Retro sun and of the vinyl label.
+struct CircleMask {
+  RectF bounds;  // the disc's bounding square, the layer's content bounds
+  Affine2D maskTransform;
+  bool operator==(const CircleMask&) const = default;
+};
+CircleMask circle_mask(float centerX, float centerY, float radius);
 
 // Styles 1-4 paint a soft glow under the style; Neon Bars and Blank canvas do not.
 bool draws_backdrop(std::uint32_t style);

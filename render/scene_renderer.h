@@ -11,13 +11,17 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
+#include "render/media_widget_layout.h"
 #include "render/neon_bars.h"
 #include "music/track.h"
 #include "render/palette.h"
 #include "render/playback_state.h"
 #include "render/scene_frame.h"
+#include "render/scene_primitives.h"
+#include "render/widget_title.h"
 #include "settings/settings_record.h"
 
 namespace orvel {
@@ -40,9 +44,12 @@ struct SceneRenderer {
   Ref<ID2D1Bitmap> coverBitmap;
   Ref<ID2D1Bitmap> vinylTexture;
   Ref<IDWriteFactory> writeFactory;  // made on first use
+  // The title fonts' families as the system has them (empty: none at all), resolved
+  // when writeFactory is made.
+  std::array<std::wstring, kTitleFonts.size()> titleFamilies;
   Ref<IDWriteTextLayout> titleLayout;
   Ref<ID2D1Bitmap> bentTitleBitmap;
-  std::array<float, 4> bentTitleBounds{};  // left, top, right, bottom, as fractions of the widget size
+  RectF bentTitleBounds;  // the bent title's place on the disc, as fractions of the widget size
   std::shared_ptr<const std::wstring> cachedTitle;
   std::uint32_t cachedTitleStyle = 0;
   float cachedTitleSize = 0.0f;
@@ -50,7 +57,9 @@ struct SceneRenderer {
   std::uint32_t glowKey = 0;
   std::shared_ptr<const Track> coverTrack;  // the Track whose pixels are in coverBitmap
   std::array<Ref<ID2D1RadialGradientBrush>, kCanvasLayerCount> layerBrushes;
-  std::array<std::uint32_t, kCanvasLayerCount> layerKeys{};
+  // The colour each layer brush was made in: a brush is remade whenever its layer's
+  // drawn colour changes, whatever changed it.
+  std::array<ColorF, kCanvasLayerCount> layerKeys{};
   BarSpriteSize spriteSize;
   std::array<Ref<ID2D1PathGeometry>, 4> ribbonPaths;
   D2D1_MATRIX_3X2_F frameTransform{};  // canvas to render pixels, rewritten every frame
@@ -92,14 +101,33 @@ struct SceneRenderer {
   void draw_media_widget(D2D1_SIZE_F size, const WidgetSettings& widget, const std::shared_ptr<const Track>& track,
                          float discAngle, const PlaybackState& playback, const WallpaperSettings& settings);
 
+  // The media widget's parts, in render pixels under the identity transform.
+  // True when coverBitmap holds the Track's pixels. A Track whose upload failed is not
+  // remembered, so the next frame tries again.
+  [[nodiscard]] bool update_cover_bitmap(const std::shared_ptr<const Track>& track);
+  [[nodiscard]] bool ensure_vinyl_texture();
+  void draw_cassette(float centerX, float centerY, float size, bool coverReady, float discAngle);
+  void draw_playback_controls(const MediaWidgetLayout& layout, const PlaybackState& playback, const ColorF& accent);
+  // An empty title drops the title caches. angle: the disc's, in degrees.
+  void draw_title(const MediaWidgetLayout& layout, std::uint32_t widgetStyle,
+                  const std::shared_ptr<const std::wstring>& title, float angle);
+  // Fills titleLayout (and, for the disc, bentTitleBitmap); failures leave them empty.
+  void build_title_layout(float size, std::uint32_t widgetStyle, const std::wstring& title);
+
  private:
   void draw_backdrop();
+  // Flat parts with the solid brush; a cover part draws cover (skipped when null).
+  void draw_primitives(std::span<const Primitive> parts, ID2D1Bitmap* cover);
+  void draw_cover_body(const MediaWidgetLayout& layout, WidgetStyle style, float discAngle);
+  [[nodiscard]] bool ensure_write_factory();
+  void bend_title(const TitleMetrics& metrics);
 };
 
 // Conversions between the portable plan types and Direct2D's.
 inline D2D1_MATRIX_3X2_F to_d2d(const Affine2D& m) { return D2D1_MATRIX_3X2_F{m.m11, m.m12, m.m21, m.m22, m.dx, m.dy}; }
 inline Affine2D from_d2d(const D2D1_MATRIX_3X2_F& m) { return Affine2D{m._11, m._12, m._21, m._22, m._31, m._32}; }
 inline D2D1_COLOR_F to_d2d(const ColorF& c) { return D2D1_COLOR_F{c.r, c.g, c.b, c.a}; }
-inline D2D1_RECT_F to_d2d(const BarRect& r) { return D2D1_RECT_F{r.left, r.top, r.right, r.bottom}; }
+inline D2D1_RECT_F to_d2d(const RectF& r) { return D2D1_RECT_F{r.left, r.top, r.right, r.bottom}; }
+inline D2D1_POINT_2F to_d2d(const ShapePoint& p) { return D2D1_POINT_2F{p.x, p.y}; }
 
 }  // namespace orvel

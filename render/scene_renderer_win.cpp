@@ -6,8 +6,6 @@ namespace orvel {
 
 namespace {
 
-D2D1_POINT_2F to_point(const ShapePoint& p) { return D2D1_POINT_2F{p.x, p.y}; }
-
 template <std::size_t N>
 HRESULT make_closed_figure(ID2D1Factory* factory, const ShapePoint& start, const std::array<ShapePoint, N>& lines,
                            const std::array<BezierSegment, 4>* curves, Microsoft::WRL::ComPtr<ID2D1PathGeometry>& out) {
@@ -17,11 +15,11 @@ HRESULT make_closed_figure(ID2D1Factory* factory, const ShapePoint& start, const
   Microsoft::WRL::ComPtr<ID2D1GeometrySink> sink;
   hr = path->Open(&sink);
   if (FAILED(hr)) return hr;
-  sink->BeginFigure(to_point(start), D2D1_FIGURE_BEGIN_FILLED);
-  for (const ShapePoint& p : lines) sink->AddLine(to_point(p));
+  sink->BeginFigure(to_d2d(start), D2D1_FIGURE_BEGIN_FILLED);
+  for (const ShapePoint& p : lines) sink->AddLine(to_d2d(p));
   if (curves != nullptr) {
     for (const BezierSegment& c : *curves) {
-      const D2D1_BEZIER_SEGMENT segment{to_point(c.control1), to_point(c.control2), to_point(c.end)};
+      const D2D1_BEZIER_SEGMENT segment{to_d2d(c.control1), to_d2d(c.control2), to_d2d(c.end)};
       sink->AddBezier(&segment);
     }
   }

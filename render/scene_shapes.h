@@ -9,6 +9,7 @@ namespace orvel {
 struct ShapePoint {
   float x = 0.0f;
   float y = 0.0f;
+  bool operator==(const ShapePoint&) const = default;
 };
 
 // Right-pointing, about the origin; the control bar scales and moves it.

@@ -123,7 +123,9 @@ TEST(NeonBars, BarCountsAtTheRangeEnds) {
     EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(c.quietSlot, c.pitch), kTopBlockY), kBlack, 0));
     EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(c.quietSlot, c.pitch), kIdleBlockY),
                          over(kBlack, block_centre(kCyanA), 0.432f), c.tolerance));
-    if (c.count == 96) EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(94, c.pitch), kTopBlockY), kBlack, 0));
+    if (c.count == 96) {
+      EXPECT_TRUE(close_to(at(stage.canvas, slot_centre_x(94, c.pitch), kTopBlockY), kBlack, 0));
+    }
   }
 }
 

@@ -5,10 +5,14 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/render/color_checks.h"
+
 namespace orvel {
 namespace {
 
-ColorF rgb8(int r, int g, int b) { return ColorF{r / 255.0f, g / 255.0f, b / 255.0f, 1.0f}; }
+using test::expect_color;
+using test::rgb8;
+
 const ColorF kCyanA = rgb8(0x11, 0x43, 0xC5);
 const ColorF kCyanB = rgb8(0x24, 0xFF, 0xD8);
 
@@ -260,10 +264,10 @@ TEST(BarDraws, DirectionsSetBaselineAndPasses) {
 
 TEST(BarAreaOverlay, OutlineAndHandlesAtTheEdgeMidpoints) {
   const BarAreaOverlay o = bar_area_overlay(BarSettings{});
-  EXPECT_EQ(o.area, (BarRect{3 * 9.6f, 21 * 5.4f, 97 * 9.6f, 83 * 5.4f}));
+  EXPECT_EQ(o.area, (RectF{3 * 9.6f, 21 * 5.4f, 97 * 9.6f, 83 * 5.4f}));
   const float midX = 50 * 9.6f, midY = 52 * 5.4f;
-  EXPECT_EQ(o.handles[0], (BarRect{3 * 9.6f - 5, midY - 5, 3 * 9.6f + 5, midY + 5}));
-  EXPECT_EQ(o.handles[1], (BarRect{97 * 9.6f - 5, midY - 5, 97 * 9.6f + 5, midY + 5}));
+  EXPECT_EQ(o.handles[0], (RectF{3 * 9.6f - 5, midY - 5, 3 * 9.6f + 5, midY + 5}));
+  EXPECT_EQ(o.handles[1], (RectF{97 * 9.6f - 5, midY - 5, 97 * 9.6f + 5, midY + 5}));
   EXPECT_NEAR(o.handles[2].left, midX - 5, 1e-3f);
   EXPECT_FLOAT_EQ(o.handles[2].top, 21 * 5.4f - 5);
   EXPECT_FLOAT_EQ(o.handles[3].bottom, 83 * 5.4f + 5);

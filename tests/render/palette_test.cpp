@@ -4,18 +4,13 @@
 
 #include <string>
 
+#include "tests/render/color_checks.h"
+
 namespace orvel {
 namespace {
 
-// Colours straight from 8-bit channel values, as the tables give them.
-ColorF rgb8(int r, int g, int b, float a = 1.0f) { return ColorF{r / 255.0f, g / 255.0f, b / 255.0f, a}; }
-
-void expect_color(const ColorF& got, const ColorF& want, float tol = 1e-4f) {
-  EXPECT_NEAR(got.r, want.r, tol);
-  EXPECT_NEAR(got.g, want.g, tol);
-  EXPECT_NEAR(got.b, want.b, tol);
-  EXPECT_NEAR(got.a, want.a, tol);
-}
+using test::expect_color;
+using test::rgb8;
 
 ColorF mix(const ColorF& a, const ColorF& b, float t, float alpha) {
   return ColorF{a.r + t * (b.r - a.r), a.g + t * (b.g - a.g), a.b + t * (b.b - a.b), alpha};

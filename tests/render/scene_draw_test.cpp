@@ -9,6 +9,16 @@ namespace {
 
 constexpr ColorRef kNavy = make_colorref(0x20, 0x40, 0x80);  // red in the low byte
 
+// Keeps the styles off the backdrop's probe points: ribbons and orbs at brightness 0,
+// the Retro sun moved up to canvas y 66 and its grid off.
+void hide_styles(WallpaperSettings& s) {
+  s.styleParams.Aurora.Brightness = 0;
+  s.styleParams.Neon.Brightness = 0;
+  s.styleParams.ArtisticBrightness = 0;
+  s.styleParams.RetroSunY = 12;
+  s.styleParams.RetroGridStrength = 0;
+}
+
 TEST(SceneFrame, BackgroundIsExactAndTheFrameTransformFollowsTheStyle) {
   struct Case {
     const char* tag;
@@ -77,6 +87,7 @@ TEST(SceneFrame, BackdropGlowIsCentredOnItsCanvasPointUnderTheCoverFit) {
     Stage stage;
     SceneInputs in;
     in.settings.look.Style = c.style;
+    hide_styles(in.settings);
     in.settings.look.Gradient = 1;  // black to white: a grey glow
     ASSERT_NO_FATAL_FAILURE(draw_on_new_stage(stage, c.w, c.h, in, c.tag));
     const Bgra black{0, 0, 0, 255};
@@ -98,6 +109,7 @@ TEST(SceneFrame, BackdropKeepsTheSettingsColoursUnderACoverAccent) {
   ASSERT_NO_FATAL_FAILURE(make_stage(tinted, 960, 540));
   SceneInputs in;
   in.settings.look.Style = 2;
+  hide_styles(in.settings);
   ASSERT_EQ(draw_frame(plain.renderer, plain.canvas, in, "preset"), S_OK);
   in.settings.widget.ShowCover = 1;
   in.settings.widget.CoverArtworkAccent = 1;
@@ -136,6 +148,7 @@ TEST(SceneRenderer, ANewTargetAfterAFrameGetsItsOwnResources) {
       ASSERT_NO_FATAL_FAILURE(make_stage(first, 960, 540));
       SceneInputs in;
       in.settings.look.Style = style;
+      hide_styles(in.settings);
       ASSERT_EQ(draw_frame(first.renderer, first.canvas, in, "first"), S_OK);
 
       WicCanvas second;
