@@ -27,7 +27,7 @@ WidgetAccent widget_accent(const WidgetSettings& widget, const Track& track) {
   if (widget.CoverArtworkAccent == 1 && track.accent != 0) {
     rgb = track.accent;
   } else if (widget.PlayerAccent == 1) {
-    rgb = player_accent(track.playerKind);
+    rgb = player_accent(static_cast<std::uint32_t>(track.playerKind));
   } else {
     return WidgetAccent{color_from_colorref(widget.CoverAccent), widget.CoverAccent | (1u << 24)};
   }

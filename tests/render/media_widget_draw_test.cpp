@@ -118,7 +118,7 @@ TEST(CoverUpload, ANewTrackIsUploadedAndHidingDropsIt) {
 
 TEST(CoverUpload, PixelsThatDoNotFillTheirSizeAreNeverUploaded) {
   auto broken = std::make_shared<Track>();
-  broken->playerKind = 1;
+  broken->playerKind = PlayerKind::Spotify;
   broken->width = 300;
   broken->height = 200;
   broken->pixels.assign(100, 0xFF);

@@ -16,7 +16,7 @@ using test::rgb8;
 
 Track track_of(std::uint32_t kind, std::uint32_t accent) {
   Track t;
-  t.playerKind = kind;
+  t.playerKind = static_cast<PlayerKind>(kind);
   t.accent = accent;
   return t;
 }

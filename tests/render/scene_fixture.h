@@ -58,7 +58,7 @@ inline constexpr const char* kNoLayerMask = "this Direct2D ignores layer masks; 
 template <typename Paint>
 std::shared_ptr<const Track> make_track(std::uint32_t w, std::uint32_t h, std::uint32_t playerKind, Paint paint) {
   auto t = std::make_shared<Track>();
-  t->playerKind = playerKind;
+  t->playerKind = static_cast<PlayerKind>(playerKind);
   t->width = w;
   t->height = h;
   t->pixels.resize(static_cast<std::size_t>(w) * h * 4);
