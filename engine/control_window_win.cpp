@@ -3,9 +3,14 @@
 #include <optional>
 
 #include "engine/control_replies.h"
+#include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
 #include "engine/engine_placeholders.h"
+#include "engine/housekeeping.h"
+#include "engine/pause_policy.h"
+#include "engine/playback_buttons.h"
 #include "engine/render_device.h"
+#include "engine/tray.h"
 
 namespace orvel {
 

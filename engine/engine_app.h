@@ -98,6 +98,9 @@ struct EngineApp {
 // The preset gradient the scene uses: the session's own when Dynamic is on.
 [[nodiscard]] std::uint32_t palette_index(const EngineApp& app);
 
+// Drops the registered web-audio sender; a browser host must greet the engine again.
+void forget_web_sender(EngineApp& app);
+
 // Registers the engine's three window classes; false when the control or the surface
 // class cannot be registered.
 [[nodiscard]] bool register_engine_window_classes(HINSTANCE module, HICON icon);

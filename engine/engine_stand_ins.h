@@ -29,6 +29,8 @@ namespace orvel {
 [[nodiscard]] bool harden_process();
 [[nodiscard]] bool launch_sibling(HWND owner, const wchar_t* fileName, const wchar_t* parameters);
 [[nodiscard]] bool set_run_at_startup(bool enable);
+// HKCU\Software\OrvelWallpaper MusicConsentVersion is a REG_DWORD of exactly 1.
+[[nodiscard]] bool has_music_consent();
 
 }  // namespace orvel
 #endif

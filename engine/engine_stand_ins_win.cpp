@@ -108,4 +108,12 @@ bool set_run_at_startup(bool enable) {
                           static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+bool has_music_consent() {
+  DWORD consent = 0;
+  DWORD size = sizeof(consent);
+  return ::RegGetValueW(HKEY_CURRENT_USER, L"Software\\OrvelWallpaper", L"MusicConsentVersion", RRF_RT_REG_DWORD,
+                        nullptr, &consent, &size) == ERROR_SUCCESS &&
+         consent == 1;
+}
+
 }  // namespace orvel
