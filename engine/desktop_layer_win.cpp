@@ -25,8 +25,7 @@ std::uint32_t refresh_rate(HMONITOR monitor) {
   DEVMODEW mode{};
   mode.dmSize = sizeof(mode);
   const bool read = ::GetMonitorInfoW(monitor, &info) &&
-                    ::EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) &&
-                    mode.dmDisplayFrequency >= 2;
+                    ::EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode) && mode.dmDisplayFrequency >= 2;
   return read ? mode.dmDisplayFrequency : 60;
 }
 

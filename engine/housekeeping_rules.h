@@ -11,8 +11,8 @@ namespace orvel {
 inline constexpr std::uint32_t kHousekeepingPeriodMs = 750;
 inline constexpr std::uint64_t kUpdateEvaluationMs = 60000;
 // FILETIME units of 100 ns.
-inline constexpr std::uint64_t kUpdateAttemptGap = 9000000000ull;   // 15 minutes
-inline constexpr std::uint64_t kUpdateCheckGap = 864000000000ull;   // 24 hours
+inline constexpr std::uint64_t kUpdateAttemptGap = 9000000000ull;  // 15 minutes
+inline constexpr std::uint64_t kUpdateCheckGap = 864000000000ull;  // 24 hours
 inline constexpr std::uint64_t kWebSenderSilenceMs = 1501;
 inline constexpr std::uint64_t kReloadIntervalMs = 750;
 inline constexpr std::uint64_t kAttachIntervalMs = 3000;
@@ -41,8 +41,8 @@ struct ReloadEffects {
   bool changed = false;        // false: nothing else applies, the request is just consumed
   bool writeRunValue = false;  // write (or remove) the Run value for runAtStartup
   bool runAtStartup = false;
-  bool detach = false;  // Enabled turned off
-  bool attach = false;  // Enabled turned on
+  bool detach = false;   // Enabled turned off
+  bool attach = false;   // Enabled turned on
   bool newPass = false;  // a fresh background pass with a fresh retry budget
   bool restartFrameRate = false;
 };

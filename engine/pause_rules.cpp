@@ -8,8 +8,7 @@ bool battery_pauses(const PowerStatus& power, std::uint8_t saveOnBattery) {
 }
 
 bool should_pause(const PauseInputs& in) {
-  return in.battery || in.userPaused || in.covered || in.displayOff || !in.hasDevice || !in.hasSurface ||
-         in.occluded;
+  return in.battery || in.userPaused || in.covered || in.displayOff || !in.hasDevice || !in.hasSurface || in.occluded;
 }
 
 }  // namespace orvel

@@ -53,9 +53,9 @@ template <class Consent>
   d.wanted.running = !paused && settings.system.MusicAccess == 1 && consent();
   d.wanted.showWidget = settings.widget.ShowCover == 1;
   d.wanted.showTitle = settings.widget.ShowCover == 1 && settings.widget.CoverShowTitle == 1;
-  d.restart = current.running != d.wanted.running ||
-              (d.wanted.running &&
-               (current.showWidget != d.wanted.showWidget || current.showTitle != d.wanted.showTitle));
+  d.restart =
+      current.running != d.wanted.running ||
+      (d.wanted.running && (current.showWidget != d.wanted.showWidget || current.showTitle != d.wanted.showTitle));
   d.clearNowPlaying = d.restart && (settings.system.MusicAccess != 1 || !d.wanted.running);
   return d;
 }

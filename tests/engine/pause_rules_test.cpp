@@ -29,12 +29,12 @@ TEST(PauseRules, AnyOneReasonPauses) {
   EXPECT_FALSE(should_pause(animating));
   const struct {
     const char* what;
-    bool PauseInputs::* field;
+    bool PauseInputs::*field;
     bool value;
   } reasons[] = {
-      {"battery", &PauseInputs::battery, true},          {"user pause", &PauseInputs::userPaused, true},
-      {"covered", &PauseInputs::covered, true},          {"display off", &PauseInputs::displayOff, true},
-      {"no device", &PauseInputs::hasDevice, false},     {"no surface window", &PauseInputs::hasSurface, false},
+      {"battery", &PauseInputs::battery, true},      {"user pause", &PauseInputs::userPaused, true},
+      {"covered", &PauseInputs::covered, true},      {"display off", &PauseInputs::displayOff, true},
+      {"no device", &PauseInputs::hasDevice, false}, {"no surface window", &PauseInputs::hasSurface, false},
       {"occluded", &PauseInputs::occluded, true},
   };
   for (const auto& r : reasons) {

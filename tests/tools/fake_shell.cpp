@@ -2,23 +2,26 @@
 // "Progman" registered as the shell window, and the layer the engine hosts its surface
 // in, shaped like the shell's own.
 //   fake_shell LOG_FILE STOP_FILE TIMEOUT_MS [--composition] [--layer-from N]
-// Window layout (default): Progman, a top-level WorkerW holding "SHELLDLL_DefView", and
-// once the N-th (default first) 0x052C request arrives, an empty WorkerW right behind it.
-// --composition: Progman itself carries WS_EX_NOREDIRECTIONBITMAP and holds the icon
-// view; no WorkerW. After setting up it broadcasts "TaskbarCreated", as a starting shell
-// does. It runs until STOP_FILE exists or the time is up; its windows go with it.
-// Each line of LOG_FILE is "<tick> <event> ...":
-//   ready                                   the layout is in place
+// Default (the WorkerW layer): Progman alone until the N-th (default the first) 0x052C
+// request arrives; then a top-level WorkerW holding "SHELLDLL_DefView" and, right
+// behind it, the empty WorkerW that hosts the wallpaper.
+// --composition (the Progman layer): Progman carries WS_EX_NOREDIRECTIONBITMAP and holds
+// the icon view itself; requests are only noted.
+// After setting up it broadcasts "TaskbarCreated", as a starting shell does. It runs
+// until STOP_FILE exists or the time is up; its windows go with it, as when the shell
+// ends. Each line of LOG_FILE is "<tick> <event>":
+//   ready                                   Progman is the shell window
 //   request                                 a 0x052C request arrived at Progman
+//   layer                                   the WorkerW layer was made
 //   create <class> <extended style, hex>    a window of another process became a child
 //   destroy <class>                         that child was destroyed
+//   failed <error>                          the layout could not be made
 #include <windows.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <cwchar>
-#include <string>
+#include <iterator>
 
 #include "settings/platform/owned.h"
 
@@ -35,9 +38,9 @@ struct Shell {
   unsigned long requests = 0;
   bool composition = false;
   UniqueWindow progman;
+  UniqueWindow emptyWorker;
   UniqueWindow iconWorker;  // the top-level WorkerW that holds the icon view
   UniqueWindow iconView;
-  UniqueWindow emptyWorker;
 };
 
 Shell shell;
@@ -54,17 +57,23 @@ void log_line(const char* format, ...) {
 
 RECT screen() { return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; }
 
-HWND make_window(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, HWND parent, RECT r) {
-  return ::CreateWindowExW(exStyle, className, title, style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
+HWND make_window(DWORD exStyle, const wchar_t* className, DWORD style, HWND parent) {
+  const RECT r = screen();
+  return ::CreateWindowExW(exStyle, className, L"", style, r.left, r.top, r.right - r.left, r.bottom - r.top, parent,
                            nullptr, ::GetModuleHandleW(nullptr), nullptr);
 }
 
-void make_empty_worker() {
-  shell.emptyWorker.reset(make_window(0, L"WorkerW", L"", WS_POPUP | WS_CLIPCHILDREN, nullptr, screen()));
-  // Right behind the icon layer, as the shell places it, and never activated: an active
-  // window would rise to the top.
-  ::SetWindowPos(shell.emptyWorker.get(), shell.iconWorker.get(), 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+// The empty WorkerW first, then the icon layer, which a new window tops: the z-order is
+// never changed afterwards, because Wine moves a restacked window back to where its X
+// window lies, on top.
+bool make_worker_layer() {
+  shell.emptyWorker.reset(make_window(0, L"WorkerW", WS_POPUP | WS_CLIPCHILDREN, nullptr));
+  shell.iconWorker.reset(make_window(0, L"WorkerW", WS_POPUP | WS_VISIBLE, nullptr));
+  if (!shell.emptyWorker || !shell.iconWorker) return false;
+  shell.iconView.reset(make_window(0, L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, shell.iconWorker.get()));
+  ::SetWindowPos(shell.emptyWorker.get(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  return shell.iconView && ::GetWindow(shell.iconWorker.get(), GW_HWNDNEXT) == shell.emptyWorker.get();
 }
 
 void note_child(WPARAM wParam, LPARAM lParam) {
@@ -75,7 +84,7 @@ void note_child(WPARAM wParam, LPARAM lParam) {
   ::GetWindowThreadProcessId(child, &pid);
   if (pid == ::GetCurrentProcessId()) return;
   wchar_t name[256] = {};
-  ::GetClassNameW(child, name, 256);
+  ::GetClassNameW(child, name, static_cast<int>(std::size(name)));
   if (event == WM_CREATE) {
     log_line("create %ls %08lx", name, static_cast<unsigned long>(::GetWindowLongPtrW(child, GWL_EXSTYLE)));
   } else {
@@ -86,8 +95,13 @@ void note_child(WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK shell_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == kSpawnWorkerMessage && window == shell.progman.get()) {
     log_line("request");
-    ++shell.requests;
-    if (!shell.composition && !shell.emptyWorker && shell.requests >= shell.layerFrom) make_empty_worker();
+    if (!shell.composition && ++shell.requests == shell.layerFrom) {
+      if (make_worker_layer()) {
+        log_line("layer");
+      } else {
+        log_line("failed %lu", ::GetLastError());
+      }
+    }
     return 0;
   }
   if (message == WM_PARENTNOTIFY) note_child(wParam, lParam);
@@ -106,25 +120,18 @@ bool register_class(const wchar_t* name) {
 bool set_up() {
   if (!register_class(L"Progman") || !register_class(L"WorkerW") || !register_class(L"SHELLDLL_DefView")) return false;
   const DWORD progmanExStyle = shell.composition ? WS_EX_NOREDIRECTIONBITMAP : 0;
-  shell.progman.reset(make_window(progmanExStyle, L"Progman", L"Program Manager",
-                                  WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr, screen()));
+  shell.progman.reset(make_window(progmanExStyle, L"Progman", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, nullptr));
   if (!shell.progman) return false;
-  const RECT area = screen();
   if (shell.composition) {
-    shell.iconView.reset(make_window(0, L"SHELLDLL_DefView", L"", WS_CHILD | WS_VISIBLE, shell.progman.get(), area));
-  } else {
-    shell.iconWorker.reset(make_window(0, L"WorkerW", L"", WS_POPUP | WS_VISIBLE, nullptr, area));
-    if (!shell.iconWorker) return false;
-    shell.iconView.reset(make_window(0, L"SHELLDLL_DefView", L"", WS_CHILD | WS_VISIBLE, shell.iconWorker.get(), area));
-    // The icon layer lies above Progman.
-    ::SetWindowPos(shell.iconWorker.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    shell.iconView.reset(make_window(0, L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, shell.progman.get()));
+    if (!shell.iconView) return false;
   }
-  if (!shell.iconView) return false;
   // Not in the headers: the shell's own registration call, looked up where it lives.
   using SetShellWindowFn = BOOL(WINAPI*)(HWND);
   const auto setShellWindow = reinterpret_cast<SetShellWindowFn>(
       reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "SetShellWindow")));
   if (!setShellWindow || !setShellWindow(shell.progman.get())) return false;
+  // The desktop is in front, as after a click on it.
   ::SetForegroundWindow(shell.progman.get());
   return true;
 }
@@ -147,7 +154,7 @@ int wmain(int argc, wchar_t** argv) {
       return 2;
     }
   }
-  shell.log = ::_wfopen(argv[1], L"a");
+  shell.log = ::_wfopen(argv[1], L"ab");
   if (!shell.log) return 3;
   if (!set_up()) {
     log_line("failed %lu", ::GetLastError());
@@ -167,6 +174,6 @@ int wmain(int argc, wchar_t** argv) {
   }
   log_line("exit");
   std::fclose(shell.log);
-  // The windows go with the process, as when the shell ends.
+  // Without destroying anything: the windows go with the process.
   ::ExitProcess(0);
 }
