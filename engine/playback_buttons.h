@@ -11,6 +11,9 @@ struct EngineApp;
 
 inline constexpr wchar_t kPlaybackButtonClass[] = L"OrvelWallpaperPlaybackButton";
 
+// The widget's controls can be used now (the rule the tray menu's media items follow too).
+[[nodiscard]] bool media_controls_shown(const EngineApp& app);
+
 // Shows, moves or hides the button windows; creates each on first need.
 void update_playback_buttons(EngineApp& app);
 // Hides every visible button window.

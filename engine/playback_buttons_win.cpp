@@ -17,12 +17,6 @@ constexpr DWORD kButtonExStyle = WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TOOLWI
 constexpr BYTE kButtonOpacity = 1;
 constexpr const wchar_t* kButtonTitles[kPlaybackCommandCount] = {L"Previous track", L"Play or pause", L"Next track"};
 
-bool app_controls_shown(const EngineApp& app) {
-  const bool webAudible = web_audio_audible(app.webLevelsTick, ::GetTickCount64());
-  return controls_shown(app.paused != 0, app.settings.widget, webAudible, app.nowPlaying.track.get(),
-                        app.nowPlaying.playback);
-}
-
 HWND make_button(EngineApp& app, std::uint32_t command) {
   HWND button = ::CreateWindowExW(kButtonExStyle, kPlaybackButtonClass, kButtonTitles[command], WS_POPUP, 0, 0, 0, 0,
                                   app.controlWindow.get(), nullptr, app.instance, &app);
@@ -57,7 +51,7 @@ std::optional<std::uint32_t> command_of(const EngineApp& app, HWND window) {
 
 // The button takes clicks only while the widget offers its command in front of the user.
 std::optional<std::uint32_t> live_command(const EngineApp* app, HWND window) {
-  if (!app || !app_controls_shown(*app) || !is_desktop_foreground()) return std::nullopt;
+  if (!app || !media_controls_shown(*app) || !is_desktop_foreground()) return std::nullopt;
   const std::optional<std::uint32_t> command = command_of(*app, window);
   if (!command || !control_available(app->nowPlaying.playback, *command)) return std::nullopt;
   return command;
@@ -65,10 +59,16 @@ std::optional<std::uint32_t> live_command(const EngineApp* app, HWND window) {
 
 }  // namespace
 
+bool media_controls_shown(const EngineApp& app) {
+  const bool webAudible = web_audio_audible(app.webLevelsTick, ::GetTickCount64());
+  return controls_shown(app.paused != 0, app.settings.widget, webAudible, app.nowPlaying.track.get(),
+                        app.nowPlaying.playback);
+}
+
 void update_playback_buttons(EngineApp& app) {
   RECT surface{};
   const std::optional<ScreenRect> monitor = monitor_rect(app.primaryMonitor);
-  if (!app_controls_shown(app) || !app.surfaceWindow || !is_desktop_foreground() ||
+  if (!media_controls_shown(app) || !app.surfaceWindow || !is_desktop_foreground() ||
       !::GetWindowRect(app.surfaceWindow.get(), &surface) || !monitor) {
     hide_playback_buttons(app);
     return;

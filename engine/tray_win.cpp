@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "engine/control_replies.h"
 #include "engine/control_window.h"
 #include "engine/engine_app.h"
 #include "engine/media_controls.h"
 #include "engine/pause_policy.h"
+#include "engine/playback_buttons.h"
 #include "settings/platform/owned.h"
 
 namespace orvel {
@@ -19,17 +19,11 @@ namespace {
 constexpr UINT kTrayIconId = 1;
 constexpr wchar_t kTrayTip[] = L"Orvel Wallpaper";
 
-bool app_controls_shown(const EngineApp& app) {
-  const bool webAudible = web_audio_audible(app.webLevelsTick, ::GetTickCount64());
-  return controls_shown(app.paused != 0, app.settings.widget, webAudible, app.nowPlaying.track.get(),
-                        app.nowPlaying.playback);
-}
-
 win::UniqueMenu build_menu(const EngineApp& app) {
   win::UniqueMenu menu(::CreatePopupMenu());
   if (!menu) return menu;
   for (const TrayMenuItem& item :
-       tray_menu_items(app_controls_shown(app), app.nowPlaying.playback, app.userPaused != 0)) {
+       tray_menu_items(media_controls_shown(app), app.nowPlaying.playback, app.userPaused != 0)) {
     if (!item.text) {
       ::AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
       continue;
@@ -57,7 +51,7 @@ void run_tray_command(EngineApp& app, TrayCommand command) {
     case TrayCommand::PlayPause:
     case TrayCommand::Next:
       // The worker itself drops a command whose control or token went stale meanwhile.
-      if (app_controls_shown(app))
+      if (media_controls_shown(app))
         app.media.request_command(app.nowPlaying.token, *playback_command_of(command), app.nowPlaying.playback.playing);
       return;
     case TrayCommand::Dismissed:
