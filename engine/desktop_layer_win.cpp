@@ -99,18 +99,12 @@ void place_surface(EngineApp& app) {
 bool is_desktop_foreground() { return is_desktop_foreground(system_window_ops()); }
 
 LRESULT CALLBACK surface_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  EngineApp* app = bound_engine_app(window, message, lParam);
   switch (message) {
-    case WM_NCCREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-      break;
-    }
-    case WM_NCDESTROY: {
+    case WM_NCDESTROY:
       // Explorer may destroy the host and the surface with it.
-      auto* app = reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
       if (app && app->surfaceWindow.get() == window) (void)app->surfaceWindow.release();
       break;
-    }
     case WM_ERASEBKGND:
       return 1;
     case WM_NCHITTEST:

@@ -53,6 +53,15 @@ std::uint32_t palette_index(const EngineApp& app) {
   return app.settings.look.Dynamic == 1 ? app.sessionPalette : app.settings.look.Gradient;
 }
 
+EngineApp* bound_engine_app(HWND window, UINT message, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* app = static_cast<EngineApp*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+    return app;
+  }
+  return reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
 void forget_web_sender(EngineApp& app) {
   app.webSenderWindow = nullptr;
   app.webSenderPid = 0;

@@ -93,12 +93,7 @@ void hide_playback_buttons(EngineApp& app) {
 }
 
 LRESULT CALLBACK playback_button_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto* app = reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  EngineApp* app = bound_engine_app(window, message, lParam);
   switch (message) {
     case WM_MOUSEACTIVATE:
       // A click never takes the foreground from the desktop.
