@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 #include "engine/control_window.h"
 #include "engine/engine_app.h"
@@ -69,7 +70,7 @@ void update_tray_icon(EngineApp& app, DWORD action) {
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = kTrayCallbackMessage;
   data.hIcon = app.trayIcon;
-  static_assert(std::size(kTrayTip) <= std::size(data.szTip));
+  static_assert(std::size(kTrayTip) <= std::extent_v<decltype(NOTIFYICONDATAW::szTip)>);
   std::copy(std::begin(kTrayTip), std::end(kTrayTip), data.szTip);
   (void)::Shell_NotifyIconW(action, &data);
 }
