@@ -3,9 +3,14 @@
 #include <optional>
 
 #include "engine/control_replies.h"
+#include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
 #include "engine/engine_placeholders.h"
+#include "engine/housekeeping.h"
+#include "engine/pause_policy.h"
+#include "engine/playback_buttons.h"
 #include "engine/render_device.h"
+#include "engine/tray.h"
 
 namespace orvel {
 
@@ -88,13 +93,8 @@ void on_tray_callback(EngineApp& app, LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto* app = reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!app) return ::DefWindowProcW(window, message, wParam, lParam);
+  EngineApp* app = bound_engine_app(window, message, lParam);
+  if (message == WM_NCCREATE || !app) return ::DefWindowProcW(window, message, wParam, lParam);
   if (const auto reply = answer_registered(*app, message, wParam)) return *reply;
 
   switch (message) {

@@ -3,18 +3,20 @@
 #include <random>
 
 #include "engine/control_window.h"
+#include "engine/desktop_layer.h"
 #include "engine/engine_placeholders.h"
 #include "engine/engine_deps.h"
+#include "engine/housekeeping_rules.h"
+#include "engine/pause_policy.h"
+#include "engine/playback_buttons.h"
 #include "engine/render_device.h"
+#include "engine/tray.h"
 
 namespace orvel {
 
 namespace {
 
 constexpr int kIconResource = 101;
-constexpr UINT kHousekeepingPeriodMs = 750;
-constexpr wchar_t kSurfaceWindowClass[] = L"OrvelWallpaperSurface";
-constexpr wchar_t kPlaybackButtonClass[] = L"OrvelWallpaperPlaybackButton";
 
 WNDCLASSW window_class(HINSTANCE module, HICON icon, WNDPROC procedure, const wchar_t* name) {
   WNDCLASSW wc{};
@@ -35,12 +37,10 @@ EngineApp::EngineApp() {
 }
 
 EngineApp::~EngineApp() {
-  // Its WM_DESTROY runs the shut-down steps while every field is still alive.
-  if (::IsWindow(controlWindow.get())) {
-    controlWindow.reset();
-  } else {
-    (void)controlWindow.release();
-  }
+  // Its WM_DESTROY runs the shut-down steps while every field is still alive, the
+  // window's handle included (the tray icon is removed by it); WM_NCDESTROY lets go.
+  if (::IsWindow(controlWindow.get())) ::DestroyWindow(controlWindow.get());
+  (void)controlWindow.release();
   nowPlaying.playback.title.reset();
   nowPlaying.track.reset();
   backgroundManager.reset();
@@ -51,6 +51,24 @@ EngineApp::~EngineApp() {
 
 std::uint32_t palette_index(const EngineApp& app) {
   return app.settings.look.Dynamic == 1 ? app.sessionPalette : app.settings.look.Gradient;
+}
+
+EngineApp* bound_engine_app(HWND window, UINT message, LPARAM lParam) noexcept {
+  if (message == WM_NCCREATE) {
+    auto* app = static_cast<EngineApp*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
+    return app;
+  }
+  return reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+void forget_web_sender(EngineApp& app) {
+  app.webSenderWindow = nullptr;
+  app.webSenderPid = 0;
+  app.webTrack.reset();
+  app.webLevels = {};
+  app.webPacketTick = 0;
+  app.webLevelsTick = 0;
 }
 
 bool register_engine_window_classes(HINSTANCE module, HICON icon) {

@@ -1,14 +1,10 @@
-// The engine pieces that start-up, the control window and the frame loop call but that
-// are built later: the desktop layer and pause policy, the tray and playback buttons,
-// the housekeeping timer, the still-background manager, and the web-audio bridge. Each
-// keeps its final signature; the bodies in engine_placeholders_win.cpp are minimal
-// (the engine stays detached and paused, no tray icon, every background pass fails,
-// web audio is refused) and are replaced piece by piece as the real ones land.
+// The engine pieces that start-up and the control window call but that are built later:
+// the still-background manager and the web-audio bridge. Each keeps its final signature;
+// the bodies in engine_placeholders_win.cpp are minimal (every background pass fails,
+// web audio is refused) and are replaced as the real ones land.
 #pragma once
 
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <atomic>
 #include <cstdint>
@@ -19,26 +15,6 @@
 namespace orvel {
 
 struct EngineApp;
-
-// Desktop layer and pause policy.
-void attach_to_desktop(EngineApp& app);
-void detach_from_desktop(EngineApp& app);
-void place_surface(EngineApp& app);
-void update_pause_state(EngineApp& app);
-LRESULT CALLBACK surface_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-
-// Tray icon, menu and playback buttons.
-void update_tray_icon(EngineApp& app, DWORD action);
-void show_tray_menu(EngineApp& app);
-void open_studio(EngineApp& app);
-void update_playback_buttons(EngineApp& app);
-void hide_playback_buttons(EngineApp& app);
-void CALLBACK on_foreground_changed(HWINEVENTHOOK hook, DWORD event, HWND window, LONG object, LONG child, DWORD thread,
-                                    DWORD time) noexcept;
-LRESULT CALLBACK playback_button_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
-
-// Housekeeping timer.
-void on_housekeeping_timer(EngineApp& app);
 
 // Browser-host registration and the web-audio bridge.
 [[nodiscard]] bool unregister_browser_host();

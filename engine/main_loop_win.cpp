@@ -1,9 +1,11 @@
 #include <chrono>
 
 #include "engine/control_replies.h"
+#include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
-#include "engine/engine_placeholders.h"
 #include "engine/frame_decisions.h"
+#include "engine/pause_policy.h"
+#include "engine/playback_buttons.h"
 #include "engine/render_device.h"
 
 namespace orvel {

@@ -52,3 +52,11 @@ struct IAudioMeterInformation : public IUnknown {
 };
 __CRT_UUID_DECL(IAudioMeterInformation, 0xc02216f6, 0x8c67, 0x4b5b, 0x9d, 0x00, 0xd0, 0x08, 0xe7, 0x3e, 0x00, 0x64)
 #endif
+
+// SYSTEM_POWER_STATUS's fourth byte is SystemStatusFlag (1 while battery saver is on);
+// some headers still call it Reserved1, so it is read by its documented position.
+#include <cstddef>
+static_assert(offsetof(SYSTEM_POWER_STATUS, BatteryLifeTime) == 4, "four status bytes come first");
+[[nodiscard]] inline BYTE power_status_system_flag(const SYSTEM_POWER_STATUS& status) noexcept {
+  return reinterpret_cast<const BYTE*>(&status)[3];
+}

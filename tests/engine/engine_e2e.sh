@@ -46,6 +46,10 @@ mkdir -p "$prefix"
 tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || exit 1
 cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" || exit 1
 cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
+case "$scenario" in
+  # Attaching needs frame pacing, which Wine's swap chains lack: the test-paced build.
+  desktop_layer | composition_layout) cp "$build/tests/engine/test-pacing/OrvelWallpaper.exe" "$dir/app/" ;;
+esac
 
 xvfb_pid=
 cleanup() {
@@ -78,6 +82,9 @@ driver_code() {
   echo $?
 }
 reply() { driver send "OrvelWallpaper.$1" "${2:-0}"; }
+# Asks until (reply & MASK) = VALUE: wait_reply NAME MASK VALUE TIMEOUT_MS; prints the
+# reply and the milliseconds it took.
+wait_reply() { driver wait-reply "OrvelWallpaper.$1" "$2" "$3" "$4"; }
 # Runs the engine non-elevated with the given tail and prints its exit code.
 engine_run() {
   timeout "$engine_timeout" "$wine_run" "$prefix" "$tools/launch_unelevated.exe" "$app_exe" "$@" >/dev/null 2>&1
@@ -104,6 +111,37 @@ write_settings() {
   mkdir -p "$data_folder"
   printf "%b" "$1" >"$data_folder/settings.ini"
 }
+run_value() {
+  timeout 60 "$wine_run" "$prefix" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' \
+    /v OrvelWallpaper 2>/dev/null | tr -d '\r'
+}
+# Polls until the Run value is present (want=1) or gone (want=0).
+wait_for_run_value() {
+  for _ in $(seq 1 10); do
+    if [[ $(run_value) == *"\"$app_exe\" --startup"* ]]; then [ "$1" == 1 ] && return 0; else [ "$1" == 0 ] && return 0; fi
+    sleep 0.3
+  done
+  return 1
+}
+# The fake shell: shell_start LOG STOP [options]; it is up once it logged "ready".
+shell_start() {
+  local log=$1 stop=$2
+  shift 2
+  rm -f "$stop"
+  (timeout 120 "$wine_run" "$prefix" "$tools/fake_shell.exe" "$(win_path "$log")" "$(win_path "$stop")" 100000 "$@" \
+    >/dev/null 2>&1) &
+  for _ in $(seq 1 300); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
+  fail "the fake shell did not start"
+}
+shell_stop() {
+  touch "$2"
+  for _ in $(seq 1 300); do grep -q exit "$1" 2>/dev/null && return 0; sleep 0.05; done
+  fail "the fake shell did not stop"
+}
+# Ticks of one event of a shell log, one a line.
+shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }
+# "ok" when every gap between consecutive ticks on stdin is at least $1 ms.
+gaps_at_least() { awk -v min="$1" 'NR > 1 && $1 - last < min { bad = 1 } { last = $1 } END { print bad ? "short" : "ok" }'; }
 
 # --- scenarios ----------------------------------------------------------------------
 
@@ -194,8 +232,139 @@ unparsable_settings() {
   expect_eq "control window after the failed start" "$(driver_code wait-window 0)" 1
 }
 
+# The WorkerW layer of the fake shell: the engine attaches at once, pauses and resumes
+# with "Pause animation", runs music only while it animates (consent given), detaches
+# when the shell goes, and attaches to a new shell no sooner than 3 s after its last try.
+desktop_layer() {
+  driver set-dword MusicConsentVersion 1 >/dev/null
+  shell_start "$dir/shell1.log" "$dir/stop1"
+  engine_start
+  local out
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 2000) || fail "not attached and animating within 2 s: $out"
+  echo "ok: attached and animating (status, ms: $out)"
+  expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
+  expect_eq "requests to the first shell" "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
+  expect_eq "surface made in the layer" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell1.log")" \
+    "OrvelWallpaperSurface 08000020"
+  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
+
+  driver tray-click right >/dev/null
+  driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x500 2000) || fail "not paused by the user: $out"
+  expect_eq "music status while paused" "$(reply MusicStatus.v5)" 1
+  driver tray-click right >/dev/null
+  driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 2000) || fail "not resumed: $out"
+  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs again" || fail "music input stopped"
+
+  shell_stop "$dir/shell1.log" "$dir/stop1"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x400 2000) || fail "still attached after the shell went: $out"
+  echo "ok: detached and paused without a shell"
+
+  # The new shell makes its layer only at the second request.
+  shell_start "$dir/shell2.log" "$dir/stop2" --layer-from 2
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 12000) || fail "not attached to the new shell: $out"
+  echo "ok: attached to the new shell (status, ms: $out)"
+  expect_eq "requests to the new shell" "$(shell_ticks "$dir/shell2.log" request | wc -l)" 2
+  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least 2900)" ok
+  expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  shell_stop "$dir/shell2.log" "$dir/stop2"
+}
+
+# The Progman layer: the surface goes into Progman without a redirection bitmap. Wine
+# cannot present through composition, so every attempt fails, 3 s apart.
+composition_layout() {
+  shell_start "$dir/shell.log" "$dir/stop" --composition
+  engine_start
+  for _ in $(seq 1 100); do [ "$(shell_ticks "$dir/shell.log" destroy | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  expect_eq "surfaces made in Progman" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell.log" | sort -u)" \
+    "OrvelWallpaperSurface 08200020"
+  [ "$(shell_ticks "$dir/shell.log" request | wc -l)" -ge 2 ] && echo "ok: attempts repeat" || fail "no second attempt"
+  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell.log" request | gaps_at_least 2900)" ok
+  expect_eq "detached and paused" "$(($(reply BackgroundStatus.v3) & 0x500))" $((0x400))
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  shell_stop "$dir/shell.log" "$dir/stop"
+}
+
+# The notification icon: a left click opens the studio (or says where it must be), and
+# the menu's "Exit live engine" ends the engine with 0.
+tray_menu() {
+  engine_start
+  driver tray-click left >/dev/null
+  if wait_for_file "$studio_marker"; then
+    expect_eq "studio started with" "$(cat "$studio_marker")" ""
+  else
+    fail "the studio was not started"
+  fi
+  rm -f "$studio_marker" "$dir/app/OrvelSettings.exe"
+  driver tray-click left >/dev/null
+  expect_eq "message without the studio" "$(driver dismiss-box 'Orvel Wallpaper' 20000)" \
+    "Keep OrvelSettings.exe beside OrvelWallpaper.exe."
+  driver tray-click right >/dev/null
+  driver menu-pick 3 5000 >/dev/null || fail "no tray menu"
+  expect_eq "exit code after Exit live engine" "$(engine_exit_code)" 0
+}
+
+# A reload request after StartWithWindows changed in settings.ini removes or restores
+# the Run value; a file that does not parse changes nothing.
+reload_run_value() {
+  write_settings '[Orvel]\r\nStyle=0\r\nStartWithWindows=1\r\n'
+  engine_start
+  wait_for_run_value 1 && echo "ok: Run value written" || fail "no Run value at start"
+  write_settings '[Orvel]\r\nStyle=0\r\nStartWithWindows=0\r\n'
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  wait_for_run_value 0 && echo "ok: Run value removed" || fail "Run value still there"
+  write_settings '[Orvel]\r\nStyle=0\r\nStartWithWindows=1\r\n'
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  wait_for_run_value 1 && echo "ok: Run value restored" || fail "Run value not restored"
+  write_settings '[Orvel]\r\nStyle=0\r\nStartWithWindows=0\r\nBarCount=999\r\n'
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  sleep 2
+  wait_for_run_value 1 && echo "ok: an unparsable file changes nothing" || fail "Run value removed by a bad file"
+  expect_eq "Run value write reported fine" "$(($(reply BackgroundStatus.v3) & 0x200))" 0
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+}
+
+# The updater is started with "--background" at the first tick when no stamps exist,
+# and not again while the throttle holds.
+update_schedule() {
+  local marker="$dir/app/OrvelUpdate.exe.started.txt"
+  engine_start
+  if wait_for_file "$marker"; then
+    expect_eq "updater started with" "$(cat "$marker")" "--background"
+  else
+    fail "the updater was not started"
+  fi
+  rm -f "$marker"
+  sleep 3
+  [ -f "$marker" ] && fail "the updater was started again within a minute"
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+
+  # As the updater leaves it: an attempt 14 minutes ago; then one 16 minutes ago after a
+  # conclusive check an hour ago.
+  local stamps
+  for stamps in "LastPublicUpdateAttempt 840" "LastPublicUpdateAttempt 960 LastPublicUpdateCheck 3600"; do
+    set -- $stamps
+    while [ $# -ge 2 ]; do
+      driver set-stamp "$1" "$2" >/dev/null || fail "stamp $1 not written"
+      shift 2
+    done
+    engine_start
+    sleep 3
+    [ -f "$marker" ] && fail "the updater was started despite the stamps $stamps"
+    driver close >/dev/null
+    expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  done
+}
+
 case "$scenario" in
-  elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings)
+  elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings | \
+    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule)
     "$scenario"
     ;;
   *)

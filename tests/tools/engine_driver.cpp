@@ -6,7 +6,19 @@
 //   engine_driver hold-mutex NAME STOP_FILE TIMEOUT_MS
 //                                                 holds a named mutex until STOP_FILE exists
 //   engine_driver dismiss-box CAPTION TIMEOUT_MS  prints a message box's text, then presses OK
-// Exit codes: 0 done, 1 timed out, 2 usage, 3 no engine window, 4 the send failed.
+//   engine_driver wait-reply MESSAGE_NAME MASK VALUE TIMEOUT_MS
+//                                                 asks until (reply & MASK) = VALUE, prints the
+//                                                 reply and the milliseconds it took
+//   engine_driver tray-click left|right           the notification icon's click callback
+//   engine_driver menu-pick DOWNS TIMEOUT_MS      in the popup menu that opens: DOWNS times
+//                                                 the down key from no selection, then enter
+//   engine_driver set-stamp VALUE_NAME AGE_S      a REG_QWORD FILETIME AGE_S seconds ago (a
+//                                                 negative age lies in the future) under
+//                                                 HKCU\Software\OrvelWallpaper
+//   engine_driver set-dword VALUE_NAME NUMBER     a REG_DWORD under HKCU\Software\OrvelWallpaper
+//   engine_driver surface                         prints the engine's surface window: parent
+//                                                 class, rectangle, visible, extended style
+// Exit codes: 0 done, 1 timed out or not found, 2 usage, 3 no engine window, 4 the send failed.
 #include <windows.h>
 
 #include <cstdint>
@@ -99,6 +111,82 @@ int dismiss_box(const wchar_t* caption, unsigned long timeoutMs) {
   return 0;
 }
 
+int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, unsigned long timeoutMs) {
+  const UINT message = ::RegisterWindowMessageW(name);
+  const ULONGLONG start = ::GetTickCount64();
+  DWORD_PTR reply = 0;
+  const bool seen = poll(timeoutMs, [&] {
+    const HWND engine = engine_window();
+    return engine && ::SendMessageTimeoutW(engine, message, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &reply) &&
+           (reply & mask) == value;
+  });
+  std::printf("%lu %llu\n", static_cast<unsigned long>(reply & 0xFFFFFFFFu), ::GetTickCount64() - start);
+  return seen ? 0 : 1;
+}
+
+int tray_click(const std::wstring& button) {
+  constexpr UINT kTrayCallbackMessage = WM_APP + 1;
+  const HWND engine = engine_window();
+  if (!engine) return 3;
+  const LPARAM mouse = button == L"left" ? WM_LBUTTONUP : WM_RBUTTONUP;
+  return ::PostMessageW(engine, kTrayCallbackMessage, 1, mouse) ? 0 : 4;
+}
+
+int menu_pick(unsigned long downs, unsigned long timeoutMs) {
+  HWND menu = nullptr;
+  if (!poll(timeoutMs, [&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr; })) return 1;
+  for (unsigned long i = 0; i < downs; ++i) ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
+  ::PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
+  return 0;
+}
+
+template <typename Value>
+int set_orvel_value(const wchar_t* valueName, DWORD type, const Value& value) {
+  orvel::win::UniqueRegKey key;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\OrvelWallpaper", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_SET_VALUE, nullptr, key.put(), nullptr) != ERROR_SUCCESS)
+    return 4;
+  return ::RegSetValueExW(key.get(), valueName, 0, type, reinterpret_cast<const BYTE*>(&value), sizeof(value)) ==
+                 ERROR_SUCCESS
+             ? 0
+             : 4;
+}
+
+int set_stamp(const wchar_t* valueName, long long ageSeconds) {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  const std::uint64_t stamp = ((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime) -
+                              static_cast<std::uint64_t>(ageSeconds * 10000000ll);
+  return set_orvel_value(valueName, REG_QWORD, stamp);
+}
+
+BOOL CALLBACK find_surface_child(HWND window, LPARAM found) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+  if (std::wcscmp(name, L"OrvelWallpaperSurface") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(found) = window;
+  return FALSE;
+}
+
+BOOL CALLBACK find_surface(HWND window, LPARAM found) {
+  ::EnumChildWindows(window, find_surface_child, found);
+  return *reinterpret_cast<HWND*>(found) ? FALSE : TRUE;
+}
+
+int print_surface() {
+  HWND surface = nullptr;
+  ::EnumWindows(find_surface, reinterpret_cast<LPARAM>(&surface));
+  if (!surface) return 1;
+  wchar_t parent[64] = {};
+  ::GetClassNameW(::GetParent(surface), parent, static_cast<int>(std::size(parent)));
+  RECT r{};
+  ::GetWindowRect(surface, &r);
+  std::printf("%ls %ld %ld %ld %ld %d %08lx\n", parent, r.left, r.top, r.right, r.bottom,
+              ::IsWindowVisible(surface) ? 1 : 0,
+              static_cast<unsigned long>(::GetWindowLongPtrW(surface, GWL_EXSTYLE)));
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -114,6 +202,17 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"hold-mutex" && argc == 5) return hold_mutex(argv[2], argv[3], number(argv[4]));
   if (command == L"dismiss-box" && argc == 4) return dismiss_box(argv[2], number(argv[3]));
-  std::fputs("usage: engine_driver wait-window|send|copydata-hello|close|hold-mutex|dismiss-box ...\n", stderr);
+  if (command == L"wait-reply" && argc == 6)
+    return wait_reply(argv[2], std::wcstoul(argv[3], nullptr, 0), std::wcstoul(argv[4], nullptr, 0), number(argv[5]));
+  if (command == L"tray-click" && argc == 3) return tray_click(argv[2]);
+  if (command == L"menu-pick" && argc == 4) return menu_pick(number(argv[2]), number(argv[3]));
+  if (command == L"set-stamp" && argc == 4) return set_stamp(argv[2], std::wcstoll(argv[3], nullptr, 10));
+  if (command == L"set-dword" && argc == 4)
+    return set_orvel_value(argv[2], REG_DWORD, static_cast<DWORD>(number(argv[3])));
+  if (command == L"surface" && argc == 2) return print_surface();
+  std::fputs(
+      "usage: engine_driver wait-window|send|copydata-hello|close|hold-mutex|dismiss-box|wait-reply|tray-click|"
+      "menu-pick|set-stamp|set-dword|surface ...\n",
+      stderr);
   return 2;
 }
