@@ -21,6 +21,8 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+# The command tail of the first start a marker program recorded.
+marker_tail() { head -n 1 "$1" | cut -f 1 | tr -d '\r'; }
 expect_eq() {  # what actual expected
   if [ "$2" == "$3" ]; then echo "ok: $1 = $2"; else fail "$1: got '$2', expected '$3'"; fi
 }
@@ -72,7 +74,7 @@ export DISPLAY=":$(head -n 1 "$dir/display")"
 
 win_path() { printf 'Z:%s' "${1//\//\\}"; }
 app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
-studio_marker="$dir/app/OrvelSettings.exe.started.txt"
+studio_marker="$dir/app/OrvelSettings.exe.runs.txt"
 users="$prefix/drive_c/users"
 data_folder="$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)/AppData/Local/OrvelWallpaperPublic"
 
@@ -87,7 +89,7 @@ reply() { driver send "OrvelWallpaper.$1" "${2:-0}"; }
 wait_reply() { driver wait-reply "OrvelWallpaper.$1" "$2" "$3" "$4"; }
 # Runs the engine non-elevated with the given tail and prints its exit code.
 engine_run() {
-  timeout "$engine_timeout" "$wine_run" "$prefix" "$tools/launch_unelevated.exe" "$app_exe" "$@" >/dev/null 2>&1
+  timeout "$engine_timeout" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
   echo $?
 }
 # Starts the first engine in the background; its exit code lands in engine.rc.
@@ -196,7 +198,7 @@ second_start() {
 
   expect_eq "exit code of a second plain start" "$(engine_run)" 0
   if wait_for_file "$studio_marker"; then
-    expect_eq "studio started with" "$(cat "$studio_marker")" ""
+    expect_eq "studio started with" "$(marker_tail "$studio_marker")" ""
   else
     fail "the studio was not started"
   fi
@@ -213,7 +215,7 @@ second_start() {
 # to exit the earlier engine and does not start the studio.
 exit_earlier_message() {
   local stop="$dir/stop-holding"
-  (timeout 90 "$wine_run" "$prefix" "$tools/launch_unelevated.exe" "$tools/engine_driver.exe" hold-mutex \
+  (timeout 90 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_driver.exe" hold-mutex \
     'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" 60000 >"$dir/holder.out" 2>&1) &
   for _ in $(seq 1 300); do grep -q held "$dir/holder.out" 2>/dev/null && break; sleep 0.1; done
   grep -q held "$dir/holder.out" || fail "the mutex holder did not start"
@@ -295,7 +297,7 @@ tray_menu() {
   engine_start
   driver tray-click left >/dev/null
   if wait_for_file "$studio_marker"; then
-    expect_eq "studio started with" "$(cat "$studio_marker")" ""
+    expect_eq "studio started with" "$(marker_tail "$studio_marker")" ""
   else
     fail "the studio was not started"
   fi
@@ -332,10 +334,10 @@ reload_run_value() {
 # The updater is started with "--background" at the first tick when no stamps exist,
 # and not again while the throttle holds.
 update_schedule() {
-  local marker="$dir/app/OrvelUpdate.exe.started.txt"
+  local marker="$dir/app/OrvelUpdate.exe.runs.txt"
   engine_start
   if wait_for_file "$marker"; then
-    expect_eq "updater started with" "$(cat "$marker")" "--background"
+    expect_eq "updater started with" "$(marker_tail "$marker")" "--background"
   else
     fail "the updater was not started"
   fi
