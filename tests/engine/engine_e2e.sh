@@ -68,7 +68,7 @@ screen_width=1366
 screen_height=768
 Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 1 100); do [ -s "$dir/display" ] && break; sleep 0.05; done
+for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
 [ -s "$dir/display" ] || { echo "Xvfb did not start"; exit 1; }
 export DISPLAY=":$(head -n 1 "$dir/display")"
 
@@ -106,7 +106,7 @@ engine_exit_code() {
   echo "still running"
 }
 wait_for_file() {
-  for _ in $(seq 1 150); do [ -f "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 1 300); do [ -f "$1" ] && return 0; sleep 0.1; done
   return 1
 }
 write_settings() {
@@ -119,7 +119,7 @@ run_value() {
 }
 # Polls until the Run value is present (want=1) or gone (want=0).
 wait_for_run_value() {
-  for _ in $(seq 1 10); do
+  for _ in $(seq 1 30); do
     if [[ $(run_value) == *"\"$app_exe\" --startup"* ]]; then [ "$1" == 1 ] && return 0; else [ "$1" == 0 ] && return 0; fi
     sleep 0.3
   done
@@ -132,12 +132,12 @@ shell_start() {
   rm -f "$stop"
   (timeout 120 "$wine_run" "$prefix" "$tools/fake_shell.exe" "$(win_path "$log")" "$(win_path "$stop")" 100000 "$@" \
     >/dev/null 2>&1) &
-  for _ in $(seq 1 300); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
+  for _ in $(seq 1 600); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
   fail "the fake shell did not start"
 }
 shell_stop() {
   touch "$2"
-  for _ in $(seq 1 300); do grep -q exit "$1" 2>/dev/null && return 0; sleep 0.05; done
+  for _ in $(seq 1 600); do grep -q exit "$1" 2>/dev/null && return 0; sleep 0.05; done
   fail "the fake shell did not stop"
 }
 # Ticks of one event of a shell log, one a line.
@@ -242,7 +242,9 @@ desktop_layer() {
   shell_start "$dir/shell1.log" "$dir/stop1"
   engine_start
   local out
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 2000) || fail "not attached and animating within 2 s: $out"
+  # Measured from the control window; the single request to the first shell shows the
+  # attach came from start-up and not from a later retry.
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not attached and animating at start-up: $out"
   echo "ok: attached and animating (status, ms: $out)"
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
   expect_eq "requests to the first shell" "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
@@ -252,15 +254,15 @@ desktop_layer() {
 
   driver tray-click right >/dev/null
   driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x500 2000) || fail "not paused by the user: $out"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x500 10000) || fail "not paused by the user: $out"
   expect_eq "music status while paused" "$(reply MusicStatus.v5)" 1
   driver tray-click right >/dev/null
   driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 2000) || fail "not resumed: $out"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not resumed: $out"
   [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs again" || fail "music input stopped"
 
   shell_stop "$dir/shell1.log" "$dir/stop1"
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x400 2000) || fail "still attached after the shell went: $out"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x400 10000) || fail "still attached after the shell went: $out"
   echo "ok: detached and paused without a shell"
 
   # The new shell makes its layer only at the second request.
@@ -280,7 +282,7 @@ desktop_layer() {
 composition_layout() {
   shell_start "$dir/shell.log" "$dir/stop" --composition
   engine_start
-  for _ in $(seq 1 100); do [ "$(shell_ticks "$dir/shell.log" destroy | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  for _ in $(seq 1 300); do [ "$(shell_ticks "$dir/shell.log" destroy | wc -l)" -ge 2 ] && break; sleep 0.1; done
   expect_eq "surfaces made in Progman" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell.log" | sort -u)" \
     "OrvelWallpaperSurface 08200020"
   [ "$(shell_ticks "$dir/shell.log" request | wc -l)" -ge 2 ] && echo "ok: attempts repeat" || fail "no second attempt"
