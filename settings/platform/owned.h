@@ -62,53 +62,25 @@ struct FileHandleTraits {
 };
 using UniqueFile = Owned<FileHandleTraits>;
 
-struct RegKeyTraits {
-  using Handle = HKEY;
+// Handles that use NULL for "none" and are freed by one call.
+template <typename H, auto Free>
+struct NullHandleTraits {
+  using Handle = H;
   static Handle invalid() noexcept { return nullptr; }
   static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::RegCloseKey(h); }
+  static void close(Handle h) noexcept { Free(h); }
 };
-using UniqueRegKey = Owned<RegKeyTraits>;
 
-struct WindowTraits {
-  using Handle = HWND;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::DestroyWindow(h); }
-};
-using UniqueWindow = Owned<WindowTraits>;
-
-struct GdiObjectTraits {
-  using Handle = HGDIOBJ;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::DeleteObject(h); }
-};
-using UniqueGdiObject = Owned<GdiObjectTraits>;
-
-struct IconTraits {
-  using Handle = HICON;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::DestroyIcon(h); }
-};
-using UniqueIcon = Owned<IconTraits>;
-
-struct MenuTraits {
-  using Handle = HMENU;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::DestroyMenu(h); }
-};
-using UniqueMenu = Owned<MenuTraits>;
-
-struct ModuleTraits {
-  using Handle = HMODULE;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::FreeLibrary(h); }
-};
-using UniqueModule = Owned<ModuleTraits>;
+using UniqueRegKey = Owned<NullHandleTraits<HKEY, &::RegCloseKey>>;
+using UniqueWindow = Owned<NullHandleTraits<HWND, &::DestroyWindow>>;
+using UniqueGdiObject = Owned<NullHandleTraits<HGDIOBJ, &::DeleteObject>>;
+using UniqueIcon = Owned<NullHandleTraits<HICON, &::DestroyIcon>>;
+using UniqueMenu = Owned<NullHandleTraits<HMENU, &::DestroyMenu>>;
+using UniqueModule = Owned<NullHandleTraits<HMODULE, &::FreeLibrary>>;
+using UniqueWinEventHook = Owned<NullHandleTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
+using UniquePowerNotification = Owned<NullHandleTraits<HPOWERNOTIFY, &::UnregisterPowerSettingNotification>>;
+// Strings the system allocates for us with CoTaskMemAlloc (SHGetKnownFolderPath).
+using UniqueCoTaskMemString = Owned<NullHandleTraits<PWSTR, &::CoTaskMemFree>>;
 
 // CoInitializeEx / CoUninitialize, the latter only when the former succeeded.
 class ComApartment {
@@ -125,34 +97,5 @@ class ComApartment {
  private:
   HRESULT hr_;
 };
-
-// Strings the system allocates for us with CoTaskMemAlloc (SHGetKnownFolderPath).
-struct CoTaskMemStringTraits {
-  using Handle = PWSTR;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::CoTaskMemFree(h); }
-};
-using UniqueCoTaskMemString = Owned<CoTaskMemStringTraits>;
-
-}  // namespace orvel::win
-
-namespace orvel::win {
-
-struct WinEventHookTraits {
-  using Handle = HWINEVENTHOOK;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::UnhookWinEvent(h); }
-};
-using UniqueWinEventHook = Owned<WinEventHookTraits>;
-
-struct PowerNotificationTraits {
-  using Handle = HPOWERNOTIFY;
-  static Handle invalid() noexcept { return nullptr; }
-  static bool valid(Handle h) noexcept { return h != nullptr; }
-  static void close(Handle h) noexcept { ::UnregisterPowerSettingNotification(h); }
-};
-using UniquePowerNotification = Owned<PowerNotificationTraits>;
 
 }  // namespace orvel::win
