@@ -1,4 +1,4 @@
-// Runs in a prefix prepared by special_prefix.sh: C:\orvel-paths\linked is a folder
+// Runs in a prefix prepared by linked_paths_prefix.sh: C:\orvel-paths\linked is a folder
 // link to C:\orvel-paths\real, and N: is a network drive.
 #include <gtest/gtest.h>
 
@@ -20,9 +20,9 @@ class LinkedPaths : public testing::Test {
   void SetUp() override {
     const DWORD link = ::GetFileAttributesW(kLinked.c_str());
     ASSERT_TRUE(link != INVALID_FILE_ATTRIBUTES && (link & FILE_ATTRIBUTE_REPARSE_POINT))
-        << "run this test through special_prefix.sh, which makes the folder link";
+        << "run this test through linked_paths_prefix.sh, which makes the folder link";
     ASSERT_EQ(::GetDriveTypeW(kNetwork.c_str()), static_cast<UINT>(DRIVE_REMOTE))
-        << "run this test through special_prefix.sh, which declares the network drive";
+        << "run this test through linked_paths_prefix.sh, which declares the network drive";
   }
 };
 

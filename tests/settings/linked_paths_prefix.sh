@@ -2,7 +2,7 @@
 # Runs a Windows test in a Wine prefix of its own, holding state the shared prefix must
 # not carry: drive N: declared as a network drive, and C:\orvel-paths\linked, a folder
 # link made from the host side (Wine cannot make one from inside).
-#   special_prefix.sh WINE_RUN PREFIX TEST.exe [ARGS...]
+#   linked_paths_prefix.sh WINE_RUN PREFIX TEST.exe [ARGS...]
 set -euo pipefail
 wine_run=$1
 prefix=$2
