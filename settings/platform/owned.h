@@ -1,4 +1,4 @@
-// Owners for Win32 handles: one small template, one traits struct per kind. COM
+// Owners for Win32 handles: one small template and a traits type per kind of handle. COM
 // pointers use Microsoft::WRL::ComPtr (<wrl/client.h>) instead.
 #pragma once
 
