@@ -8,6 +8,9 @@ orvel_packages=(
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth x11-utils fonts-dejavu-core
 )
 
+# Parallel jobs for builds and ctest; ORVEL_JOBS lowers it on a shared machine.
+orvel_jobs=${ORVEL_JOBS:-$(nproc)}
+
 orvel_log() { printf '[orvel] %s\n' "$*"; }
 
 # Installs whatever of the list is missing (root on a fresh Debian machine).
@@ -60,5 +63,5 @@ orvel_stop_wine() {
 orvel_build() {
   local preset=$1
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$(nproc)"
+  cmake --build --preset "$preset" -j "$orvel_jobs"
 }
