@@ -17,4 +17,10 @@ struct PlaybackState {
   std::uint8_t canNext = 0;
 };
 
+// A flag counts when it is set, whatever its value: what the widget draws as offered
+// is what the engine lets the user click.
+[[nodiscard]] inline bool offers_any_control(const PlaybackState& p) {
+  return p.canPlayPause != 0 || p.canPrevious != 0 || p.canNext != 0;
+}
+
 }  // namespace orvel
