@@ -6,10 +6,10 @@
 #include <d3d11.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <vector>
 
 #include "settings/platform/owned.h"
+#include "tests/tools/test_com_object.h"
 
 namespace orvel {
 namespace {
@@ -103,33 +103,8 @@ class RenderDeviceTest : public ::testing::Test {
 };
 
 // DirectComposition cannot be made here, so composition mode's visual and device are
-// stand-ins that record what they are asked to do. Nothing queries them for more than
-// IUnknown.
-template <typename Interface>
-class FakeCom : public Interface {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == __uuidof(IUnknown)) {
-      *out = static_cast<Interface*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-  virtual ~FakeCom() = default;
-
- private:
-  std::atomic<ULONG> references_{1};
-};
-
-class FakeVisual final : public FakeCom<IDCompositionVisual> {
+// stand-ins that record what they are asked to do.
+class FakeVisual final : public test::TestComObject<IDCompositionVisual> {
  public:
   std::vector<D2D_MATRIX_3X2_F> transforms;
 
@@ -157,7 +132,7 @@ class FakeVisual final : public FakeCom<IDCompositionVisual> {
   HRESULT STDMETHODCALLTYPE SetCompositeMode(DCOMPOSITION_COMPOSITE_MODE) override { return E_NOTIMPL; }
 };
 
-class FakeCompositionDevice final : public FakeCom<IDCompositionDevice> {
+class FakeCompositionDevice final : public test::TestComObject<IDCompositionDevice> {
  public:
   int commits = 0;
   HRESULT commitResult = S_OK;

@@ -7,34 +7,17 @@
 #include <d2d1.h>
 #include <wrl/client.h>
 
-#include <atomic>
+#include "tests/tools/test_com_object.h"
 
 namespace orvel::test {
 
-class BitmapRefusingTarget final : public ID2D1RenderTarget {
+class BitmapRefusingTarget final : public TestComObject<ID2D1RenderTarget, ID2D1Resource, ID2D1RenderTarget> {
  public:
   BitmapRefusingTarget(ID2D1RenderTarget* inner, D2D1_SIZE_U refusedSize) : inner_(inner), refusedSize_(refusedSize) {}
 
   int refusals() const { return refusals_; }
   // From now on bitmaps of the refused size are made too.
   void stop_refusing() { refusing_ = false; }
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(ID2D1Resource) || iid == __uuidof(ID2D1RenderTarget)) {
-      *out = static_cast<ID2D1RenderTarget*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   // ID2D1Resource
   void STDMETHODCALLTYPE GetFactory(ID2D1Factory** factory) const override { inner_->GetFactory(factory); }
@@ -208,13 +191,10 @@ class BitmapRefusingTarget final : public ID2D1RenderTarget {
   }
 
  private:
-  ~BitmapRefusingTarget() = default;
-
   Microsoft::WRL::ComPtr<ID2D1RenderTarget> inner_;
   D2D1_SIZE_U refusedSize_;
   bool refusing_ = true;
   int refusals_ = 0;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace orvel::test
