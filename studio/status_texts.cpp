@@ -1,5 +1,6 @@
 #include "studio/status_texts.h"
 
+#include <array>
 #include <string_view>
 
 namespace orvel {
@@ -15,38 +16,29 @@ constexpr std::uint32_t kStillFrameSet = 3;  // low byte: background status + 1
 std::uint32_t low_word(std::uint32_t v) { return v & 0xFFFF; }
 std::uint32_t high_word(std::uint32_t v) { return v >> 16; }
 
-std::wstring_view background_text(std::uint32_t lowByte) {
-  switch (lowByte) {
-    case 2:
-      return L"Updating the Windows background.";
-    case 3:
-      return L"Orvel still is set as the Windows background.";
-    case 4:
-      return L"Windows background restored.";
-    case 5:
-      return L"Windows could not set or restore the background.";
-    default:
-      return L"Waiting for Windows desktop.";
-  }
-}
+// Texts by reply code, the first entry for code 2; other codes get the fallback.
+constexpr std::array<std::wstring_view, 4> kBackgroundTexts = {
+    L"Updating the Windows background.",
+    L"Orvel still is set as the Windows background.",
+    L"Windows background restored.",
+    L"Windows could not set or restore the background.",
+};
+constexpr std::wstring_view kNoPassYetText = L"Waiting for Windows desktop.";
 
-std::wstring_view music_text(std::uint32_t lowWord) {
-  switch (lowWord) {
-    case 2:
-      return L"Waiting for a supported player to play music.";
-    case 3:
-      return L"Windows media sessions are unavailable.";
-    case 4:
-      return L"Responding to audio isolated to the active player.";
-    case 5:
-      return L"Responding to the active player's isolated level meter.";
-    case 6:
-      return L"YouTube Music is visible, but its audio is shared with the browser.";
-    case 7:
-      return L"Responding to audio from one selected browser tab.";
-    default:
-      return L"Music access is paused or disabled.";
-  }
+constexpr std::array<std::wstring_view, 6> kMusicTexts = {
+    L"Waiting for a supported player to play music.",
+    L"Windows media sessions are unavailable.",
+    L"Responding to audio isolated to the active player.",
+    L"Responding to the active player's isolated level meter.",
+    L"YouTube Music is visible, but its audio is shared with the browser.",
+    L"Responding to audio from one selected browser tab.",
+};
+constexpr std::wstring_view kMusicOffText = L"Music access is paused or disabled.";
+
+template <std::size_t N>
+std::wstring_view text_for(std::uint32_t code, const std::array<std::wstring_view, N>& texts,
+                           std::wstring_view fallback) {
+  return code >= 2 && code - 2 < N ? texts[code - 2] : fallback;
 }
 
 std::wstring engine_text(const EngineReplies& replies) {
@@ -55,7 +47,7 @@ std::wstring engine_text(const EngineReplies& replies) {
   if (status == 0) return L"An earlier Orvel is open. Exit it from the tray to upgrade.";
 
   const std::uint32_t lowByte = status & 0xFF;
-  std::wstring text(background_text(lowByte));
+  std::wstring text(text_for(lowByte, kBackgroundTexts, kNoPassYetText));
   if (status & kLiveLayerAttached) {
     if (status & kAnimationPaused) {
       text += L" Live animation is paused.";
@@ -103,8 +95,9 @@ EngineStatusOutcome engine_status_outcome(const StatusPollContext& context, cons
   }
 
   if (context.page == kMusicPage) {
-    outcome.text = context.musicConsent ? std::wstring(music_text(low_word(replies.musicStatus)))
-                                        : L"Installation consent is required for media access.";
+    outcome.text = context.musicConsent
+                       ? std::wstring(text_for(low_word(replies.musicStatus), kMusicTexts, kMusicOffText))
+                       : L"Installation consent is required for media access.";
   }
   return outcome;
 }
