@@ -140,6 +140,12 @@ shell_stop() {
   for _ in $(seq 1 600); do grep -q exit "$1" 2>/dev/null && return 0; sleep 0.05; done
   fail "the fake shell did not stop"
 }
+# The shell notes a request when it arrives, which on a loaded machine can be some
+# hundreds of ms after the engine stamped its attempt: attempts 3 s apart by the
+# engine's clock are checked as at least 2.5 s apart here, which still fails attempts
+# at every 750 ms tick or every third one. The 3000 ms boundary itself is checked in
+# housekeeping_rules_test.
+attempt_gap_ms=2500
 # Ticks of one event of a shell log, one a line.
 shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }
 # "ok" when every gap between consecutive ticks on stdin is at least $1 ms.
@@ -270,7 +276,7 @@ desktop_layer() {
   out=$(wait_reply BackgroundStatus.v3 0x500 0x100 12000) || fail "not attached to the new shell: $out"
   echo "ok: attached to the new shell (status, ms: $out)"
   expect_eq "requests to the new shell" "$(shell_ticks "$dir/shell2.log" request | wc -l)" 2
-  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least 2900)" ok
+  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least "$attempt_gap_ms")" ok
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
@@ -286,7 +292,7 @@ composition_layout() {
   expect_eq "surfaces made in Progman" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell.log" | sort -u)" \
     "OrvelWallpaperSurface 08200020"
   [ "$(shell_ticks "$dir/shell.log" request | wc -l)" -ge 2 ] && echo "ok: attempts repeat" || fail "no second attempt"
-  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell.log" request | gaps_at_least 2900)" ok
+  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell.log" request | gaps_at_least "$attempt_gap_ms")" ok
   expect_eq "detached and paused" "$(($(reply BackgroundStatus.v3) & 0x500))" $((0x400))
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
