@@ -397,7 +397,8 @@ update_schedule() {
 
 # The still background: "--restore" before the engine ever set one leaves the photo;
 # the engine's first pass sets wallpaper-a.bmp at the screen's size and reports it; a
-# reload with a new design sets wallpaper-b.bmp; "--restore" puts the photo back and
+# reload with a new design sets wallpaper-b.bmp; turning the live wallpaper off and on
+# restores the photo and sets a still frame again; "--restore" puts the photo back and
 # removes the Run value.
 background_pass() {
   local state="$dir/shell-state.txt" out
@@ -426,6 +427,18 @@ background_pass() {
   [[ $(fake_wallpaper_shows "$state") == *'\OrvelWallpaperPublic\wallpaper-b.bmp' ]] &&
     echo "ok: the new design went to wallpaper-b.bmp" || fail "the monitor shows '$(fake_wallpaper_shows "$state")'"
   out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the second pass did not report success: $out"
+
+  # Turning the live wallpaper off puts the photo back; turning it on sets a still frame again.
+  write_settings '[Orvel]\r\nStyle=5\r\nEnabled=0\r\nStartWithWindows=1\r\n'
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  out=$(wait_reply BackgroundStatus.v3 0xFF 4 60000) || fail "no restore when turned off: $out"
+  expect_eq "background while turned off" "$(fake_wallpaper_shows "$state")" "$photo_win"
+  write_settings '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n'
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  for _ in $(seq 1 300); do [ "$(fake_wallpaper_sets "$state")" -ge 4 ] && break; sleep 0.2; done
+  [[ $(fake_wallpaper_shows "$state") == *'\OrvelWallpaperPublic\wallpaper-a.bmp' ]] &&
+    echo "ok: turned on again: wallpaper-a.bmp" || fail "the monitor shows '$(fake_wallpaper_shows "$state")'"
+  out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the pass after turning on did not report success: $out"
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
 
