@@ -173,6 +173,22 @@ make_photo() {
 }
 # Width and height fields of a BMP header, as signed numbers.
 bmp_size() { od -An -t d4 -j 18 -N 8 "$1" | awk '{ print $1, $2 }'; }
+# expect_still STATE_FILE NAME: the stand-in's monitor shows the engine's file NAME.
+expect_still() {
+  local shows
+  shows=$(fake_wallpaper_shows "$1")
+  [[ $shows == *"\\OrvelWallpaperPublic\\$2" ]] && echo "ok: $2 set" || fail "the monitor shows '$shows', not $2"
+}
+# reload_still STATE_FILE SETTINGS SETS NAME: a reload with new settings whose pass makes
+# the SETS-th background the stand-in is asked to set, NAME, and reports success.
+reload_still() {
+  local out
+  write_settings "$2"
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  for _ in $(seq 1 300); do [ "$(fake_wallpaper_sets "$1")" -ge "$3" ] && break; sleep 0.2; done
+  expect_still "$1" "$4"
+  out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the pass did not report success: $out"
+}
 
 # --- scenarios ----------------------------------------------------------------------
 
@@ -416,29 +432,17 @@ background_pass() {
   [ -f "$still_a" ] || fail "no wallpaper-a.bmp"
   expect_eq "still frame's width and height" "$(bmp_size "$still_a")" "$screen_width -$screen_height"
   expect_eq "still frame's file size" "$(stat -c %s "$still_a")" $((54 + 4 * screen_width * screen_height))
-  [[ $(fake_wallpaper_shows "$state") == *'\OrvelWallpaperPublic\wallpaper-a.bmp' ]] &&
-    echo "ok: wallpaper-a.bmp set" || fail "the monitor shows '$(fake_wallpaper_shows "$state")'"
+  expect_still "$state" wallpaper-a.bmp
   [ "$(find "$data_folder" -name 'previous-*.txt' | wc -l)" -eq 1 ] && echo "ok: one previous-background record" ||
     fail "no previous-background record"
-
-  write_settings '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n'
-  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
-  for _ in $(seq 1 300); do [ "$(fake_wallpaper_sets "$state")" -ge 2 ] && break; sleep 0.2; done
-  [[ $(fake_wallpaper_shows "$state") == *'\OrvelWallpaperPublic\wallpaper-b.bmp' ]] &&
-    echo "ok: the new design went to wallpaper-b.bmp" || fail "the monitor shows '$(fake_wallpaper_shows "$state")'"
-  out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the second pass did not report success: $out"
+  reload_still "$state" '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n' 2 wallpaper-b.bmp
 
   # Turning the live wallpaper off puts the photo back; turning it on sets a still frame again.
   write_settings '[Orvel]\r\nStyle=5\r\nEnabled=0\r\nStartWithWindows=1\r\n'
   expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
   out=$(wait_reply BackgroundStatus.v3 0xFF 4 60000) || fail "no restore when turned off: $out"
   expect_eq "background while turned off" "$(fake_wallpaper_shows "$state")" "$photo_win"
-  write_settings '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n'
-  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
-  for _ in $(seq 1 300); do [ "$(fake_wallpaper_sets "$state")" -ge 4 ] && break; sleep 0.2; done
-  [[ $(fake_wallpaper_shows "$state") == *'\OrvelWallpaperPublic\wallpaper-a.bmp' ]] &&
-    echo "ok: turned on again: wallpaper-a.bmp" || fail "the monitor shows '$(fake_wallpaper_shows "$state")'"
-  out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the pass after turning on did not report success: $out"
+  reload_still "$state" '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n' 4 wallpaper-a.bmp
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
 
