@@ -19,6 +19,10 @@ inline constexpr unsigned kMinSigningKeyBits = 3072;
 [[nodiscard]] bool verify_manifest_signature_with_key(std::string_view keyBase64, std::string_view manifest,
                                                       std::string_view signature);
 
+// The modulus length of an RSA key given as Base64 DER SubjectPublicKeyInfo; nothing
+// when the text is not strict Base64 or names no RSA public key.
+[[nodiscard]] std::optional<unsigned> rsa_public_key_bits(std::string_view keyBase64);
+
 // Nothing when the hash provider fails.
 [[nodiscard]] std::optional<Sha256Digest> sha256_digest(std::string_view bytes);
 

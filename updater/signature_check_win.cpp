@@ -54,6 +54,12 @@ std::optional<ULONG> rsa_modulus_bits(BCRYPT_KEY_HANDLE key) {
 
 }  // namespace
 
+std::optional<unsigned> rsa_public_key_bits(std::string_view keyBase64) {
+  const win::UniqueBcryptKey key = import_public_key(keyBase64);
+  if (!key) return std::nullopt;
+  return rsa_modulus_bits(key.get());
+}
+
 bool verify_manifest_signature(std::string_view manifest, std::string_view signature) {
   return verify_manifest_signature_with_key(release_settings().updateSigningKey, manifest, signature);
 }
