@@ -108,9 +108,10 @@ int dismiss_box(const wchar_t* caption, unsigned long timeoutMs, WPARAM button) 
   ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), text, static_cast<int>(std::size(text)));
   std::printf("%ls\n", text);
   std::fflush(stdout);
-  // Posted: the box runs its own modal loop.
+  // Posted: the box runs its own modal loop. Gone before we return, so that the next
+  // dismiss-box finds the next box.
   ::PostMessageW(box, WM_COMMAND, button, 0);
-  return 0;
+  return poll(timeoutMs, [&] { return !::IsWindow(box); }) ? 0 : 1;
 }
 
 int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, unsigned long timeoutMs) {

@@ -126,7 +126,7 @@ write_data_file() {
   mkdir -p "$data_folder"
   printf "%b" "$2" >"$data_folder/$1"
 }
-settings() { write_data_file settings.ini "[Orvel]\r\nCheckForUpdates=$1\r\nInstallUpdates=$2\r\n"; }
+settings() { write_data_file settings.ini "[Orvel]\r\nStyle=0\r\nCheckForUpdates=$1\r\nInstallUpdates=$2\r\n"; }
 github_channel() { write_data_file update-host.txt '\r\n'; }
 
 # The release as the test CA's server publishes it on the GitHub channel of the test
@@ -311,12 +311,15 @@ interactive_boxes() {
   local stop="$dir/stop-studio"
   (timeout 120 "$wine_run" "$prefix" "$tools/update_driver.exe" hold-window OrvelWallpaperStudioWindow \
     "$(win_path "$stop")" 100000 >"$dir/studio.out" 2>&1) &
+  local studio=$!
   for _ in $(seq 1 300); do grep -q held "$dir/studio.out" 2>/dev/null && break; sleep 0.1; done
+  grep -q held "$dir/studio.out" || fail "the studio window did not open"
   updater_start
   answer_box ok >/dev/null
   expect_eq "OK with the studio open" "$(answer_box)" "Close Orvel Studio before installing the update."
   expect_eq "exit code" "$(updater_exit_code)" 1
   touch "$stop"
+  wait "$studio"
   asked | grep -q patch && fail "the installer was downloaded with the studio open"
 
   updater_start
