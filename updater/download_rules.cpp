@@ -10,9 +10,9 @@ constexpr std::wstring_view kScheme = L"https://";
 constexpr bool is_url_char(wchar_t c) { return c > L' ' && c < 0x7F && c != L'#' && c != L'\\'; }
 
 bool equals_ascii(std::wstring_view wide, std::string_view ascii) {
-  return wide.size() == ascii.size() &&
-         std::equal(wide.begin(), wide.end(), ascii.begin(),
-                    [](wchar_t w, char a) { return w == static_cast<unsigned char>(a); });
+  return wide.size() == ascii.size() && std::equal(wide.begin(), wide.end(), ascii.begin(), [](wchar_t w, char a) {
+           return w == static_cast<unsigned char>(a);
+         });
 }
 
 }  // namespace

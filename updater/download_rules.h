@@ -12,14 +12,14 @@
 namespace orvel {
 
 struct DownloadResult {
-  std::string body;  // empty unless ok
-  bool ok = false;   // a complete HTTP 200 body within the limit
+  std::string body;                // empty unless ok
+  bool ok = false;                 // a complete HTTP 200 body within the limit
   std::uint32_t httpStatus = 0;    // of the last response received; 0 when none came
   std::uint32_t windowsError = 0;  // 0, or the Windows or WinHTTP error of the failure
 };
 
 // Error numbers of the downloader's own refusals (Windows and WinHTTP values).
-inline constexpr std::uint32_t kDownloadErrorInvalidUrl = 12005;       // ERROR_WINHTTP_INVALID_URL
+inline constexpr std::uint32_t kDownloadErrorInvalidUrl = 12005;        // ERROR_WINHTTP_INVALID_URL
 inline constexpr std::uint32_t kDownloadErrorTooManyRedirects = 12156;  // ERROR_WINHTTP_REDIRECT_FAILED
 inline constexpr std::uint32_t kDownloadErrorTimeout = 12002;           // ERROR_WINHTTP_TIMEOUT
 inline constexpr std::uint32_t kDownloadErrorTooLarge = 122;            // ERROR_INSUFFICIENT_BUFFER

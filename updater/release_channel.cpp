@@ -37,10 +37,9 @@ std::wstring widen(std::string_view ascii) { return std::wstring(ascii.begin(), 
 
 ReleaseChannel release_channel(std::string_view updateHost, const ReleaseSettings& release) {
   if (updateHost.empty()) {
-    return ReleaseChannel{L"GitHub",
-                          L"https://" + widen(release.releaseServiceHost) + L"/" +
-                              widen(release.defaultReleaseRepository),
-                          L"/releases/latest/download/", L"/releases/download/", std::string()};
+    return ReleaseChannel{
+        L"GitHub", L"https://" + widen(release.releaseServiceHost) + L"/" + widen(release.defaultReleaseRepository),
+        L"/releases/latest/download/", L"/releases/download/", std::string()};
   }
   return ReleaseChannel{L"Cloudflare Pages", L"https://" + widen(updateHost), L"/stable/", L"/releases/",
                         std::string(updateHost)};

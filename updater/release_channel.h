@@ -14,8 +14,8 @@ inline constexpr std::size_t kMaxManifestBytes = 512;
 inline constexpr std::size_t kMaxSignatureBytes = 1024;
 
 struct ReleaseChannel {
-  std::wstring name;         // "GitHub" or "Cloudflare Pages", as messages name it
-  std::wstring root;         // "https://" and the host, with the repository on GitHub
+  std::wstring name;  // "GitHub" or "Cloudflare Pages", as messages name it
+  std::wstring root;  // "https://" and the host, with the repository on GitHub
   std::wstring manifestFolder;
   std::wstring releaseFolder;
   std::string allowedHost;  // empty on GitHub: the release service's own hosts

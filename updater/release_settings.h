@@ -18,9 +18,9 @@ struct ReleaseSettings {
   std::string_view updateSigningKey;                  // Base64 DER SubjectPublicKeyInfo
 };
 
-inline constexpr ReleaseSettings kShippedReleaseSettings = {
-    build::currentVersion, build::releaseServiceHost, build::releaseAssetHosts, build::defaultReleaseRepository,
-    build::updateSigningKey};
+inline constexpr ReleaseSettings kShippedReleaseSettings = {build::currentVersion, build::releaseServiceHost,
+                                                            build::releaseAssetHosts, build::defaultReleaseRepository,
+                                                            build::updateSigningKey};
 
 // The values this program was built with.
 [[nodiscard]] const ReleaseSettings& release_settings();

@@ -49,13 +49,13 @@ class WindowsUpdatePlatform {
   }
   std::optional<Sha256Digest> sha256_digest(std::string_view bytes) { return orvel::sha256_digest(bytes); }
   bool studio_window_open() { return ::FindWindowW(kStudioWindowClass, nullptr) != nullptr; }
-  void show(const std::wstring& text) { (void)::MessageBoxW(nullptr, text.c_str(), kUpdateCaption, MB_ICONINFORMATION); }
+  void show(const std::wstring& text) {
+    (void)::MessageBoxW(nullptr, text.c_str(), kUpdateCaption, MB_ICONINFORMATION);
+  }
   bool ask_to_install(const std::wstring& text) {
     return ::MessageBoxW(nullptr, text.c_str(), kUpdateCaption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
   }
-  bool save_installer(std::string_view bytes) {
-    return write_file_atomically(saved_installer_path(), bytes, true);
-  }
+  bool save_installer(std::string_view bytes) { return write_file_atomically(saved_installer_path(), bytes, true); }
   bool launch_installer(std::string_view verifiedBytes) {
     return launch_verified_patch(saved_installer_path(), verifiedBytes);
   }

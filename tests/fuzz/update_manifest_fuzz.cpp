@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!manifest) return 0;
 
   if (manifest->patchSize < 1 || manifest->patchSize > orvel::kMaxPatchBytes) std::abort();
-  if (orvel::parse_release_version(std::string_view(manifest->versionText).substr(1)) != manifest->version) std::abort();
+  if (orvel::parse_release_version(std::string_view(manifest->versionText).substr(1)) != manifest->version)
+    std::abort();
 
   std::string_view rest = bytes;
   for (int i = 0; i < 2; ++i) (void)orvel::take_line(rest);
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::to_string(manifest->patchSize) != sizeLine.substr(sizeLine.find_first_not_of('0'))) std::abort();
 
   static const char digits[] = "0123456789abcdef";
-  std::string again = std::string(orvel::kManifestId) + "\n" + manifest->versionText + "\n" + std::string(sizeLine) + "\n";
+  std::string again =
+      std::string(orvel::kManifestId) + "\n" + manifest->versionText + "\n" + std::string(sizeLine) + "\n";
   for (const std::uint8_t b : manifest->patchSha256) {
     again += digits[b >> 4];
     again += digits[b & 15];

@@ -29,8 +29,9 @@ int trust_root(const wchar_t* certFile) {
   if (!::ReadFile(file.get(), der.data(), static_cast<DWORD>(der.size()), &read, nullptr) || read == 0) return 1;
   const HCERTSTORE store = ::CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root");
   if (!store) return 1;
-  const BOOL added = ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
-                                                        read, CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+  const BOOL added =
+      ::CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()), read,
+                                         CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
   ::CertCloseStore(store, 0);
   return added ? 0 : 1;
 }
@@ -45,7 +46,8 @@ int print_stamp_age(const wchar_t* valueName) {
   }
   FILETIME now{};
   ::GetSystemTimeAsFileTime(&now);
-  const auto nowUnits = static_cast<long long>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+  const auto nowUnits =
+      static_cast<long long>((static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
   std::printf("%lld\n", (nowUnits - static_cast<long long>(stamp)) / 10000000ll);
   return 0;
 }

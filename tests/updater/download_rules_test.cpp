@@ -63,7 +63,8 @@ TEST(DownloadHosts, TheConfiguredHostAloneOrTheReleaseServiceHosts) {
       {L"releases.example", "orvel.pages.dev", false},     // the service hosts only on GitHub
       {L"orvel.pages.dev:443", "orvel.pages.dev", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(is_allowed_host(c.host, c.allowed, kRelease), c.ok) << c.host << " " << c.allowed;
+  for (const auto& c : cases)
+    EXPECT_EQ(is_allowed_host(c.host, c.allowed, kRelease), c.ok) << c.host << " " << c.allowed;
 }
 
 TEST(DownloadRedirects, OneSlashStaysOnTheHostAnythingElseIsTakenAsWritten) {
@@ -76,7 +77,8 @@ TEST(DownloadRedirects, OneSlashStaysOnTheHostAnythingElseIsTakenAsWritten) {
   EXPECT_FALSE(split_download_url(resolve_location(L"", L"releases.example")));
 
   for (const std::uint32_t status : {301u, 302u, 303u, 307u, 308u}) EXPECT_TRUE(is_redirect_status(status)) << status;
-  for (const std::uint32_t status : {200u, 300u, 304u, 305u, 306u, 404u}) EXPECT_FALSE(is_redirect_status(status)) << status;
+  for (const std::uint32_t status : {200u, 300u, 304u, 305u, 306u, 404u})
+    EXPECT_FALSE(is_redirect_status(status)) << status;
 }
 
 TEST(DownloadRetry, OnlyAGatewayStatusWithoutAWindowsError) {
@@ -85,7 +87,7 @@ TEST(DownloadRetry, OnlyAGatewayStatusWithoutAWindowsError) {
     std::uint32_t error;
     bool retry;
   } cases[] = {
-      {502, 0, true}, {503, 0, true},  {504, 0, true},     {500, 0, false},
+      {502, 0, true},  {503, 0, true},    {504, 0, true},      {500, 0, false},
       {404, 0, false}, {0, 12002, false}, {503, 12002, false}, {302, 12005, false},
   };
   for (const auto& c : cases) {

@@ -53,7 +53,6 @@ TEST_F(LaunchVerifiedPatch, RefusesAFileThatIsNotExactlyTheVerifiedBytes) {
   EXPECT_FALSE(launch_verified_patch(path_, verified_)) << "one byte longer";
   test::write_bytes(path_, verified_.substr(0, verified_.size() - 1));
   EXPECT_FALSE(launch_verified_patch(path_, verified_)) << "one byte shorter";
-
 }
 
 TEST_F(LaunchVerifiedPatch, RefusesALinkAFolderOrAMissingFile) {

@@ -24,8 +24,8 @@ std::string test_signing_key() {
 
 const ReleaseSettings& release_settings() {
   static const std::string key = test_signing_key();
-  static const ReleaseSettings settings = {kShippedReleaseSettings.currentVersion, "localhost",
-                                           {"127.0.0.1", "127.0.0.2"}, "orvel-tests/loopback", key};
+  static const ReleaseSettings settings = {
+      kShippedReleaseSettings.currentVersion, "localhost", {"127.0.0.1", "127.0.0.2"}, "orvel-tests/loopback", key};
   return settings;
 }
 

@@ -9,8 +9,8 @@
 namespace orvel {
 namespace {
 
-constexpr ReleaseSettings kRelease = {"0.1.6", "releases.example", {"objects.example", "assets.example"},
-                                      "orvel-wallpaper/orvel-wallpaper", ""};
+constexpr ReleaseSettings kRelease = {
+    "0.1.6", "releases.example", {"objects.example", "assets.example"}, "orvel-wallpaper/orvel-wallpaper", ""};
 
 TEST(ReleaseChannel, AnEmptyHostSelectsGitHub) {
   const ReleaseChannel c = release_channel("", kRelease);

@@ -13,8 +13,8 @@
 namespace orvel {
 namespace {
 
-constexpr ReleaseSettings kRelease = {"0.1.6", "releases.example", {"objects.example", "assets.example"},
-                                      "orvel/orvel", ""};
+constexpr ReleaseSettings kRelease = {
+    "0.1.6", "releases.example", {"objects.example", "assets.example"}, "orvel/orvel", ""};
 const std::wstring kGitHubRoot = L"https://releases.example/orvel/orvel";
 const std::wstring kManifestUrl = kGitHubRoot + L"/releases/latest/download/orvel-update-v1.txt";
 const std::wstring kSignatureUrl = kGitHubRoot + L"/releases/download/v0.1.7/orvel-update-v1.sig";
@@ -181,7 +181,8 @@ TEST(UpdateFlow, ANewerSignedBuildIsDownloadedSavedAndStarted) {
   run_cases({
       {"background, installing allowed", kBackground, kAsIs, {0, {}, {kAttempt}, 3, true}},
       {"interactive, OK chosen", kInteractive, kAsIs, {0, {}, {kAttempt}, 3, true}},
-      {"interactive runs are never throttled", kInteractive,
+      {"interactive runs are never throttled",
+       kInteractive,
        [](FakePlatform& p) {
          p.due = false;
          p.settings->system.CheckForUpdates = 0;
@@ -216,25 +217,41 @@ TEST(UpdateFlow, TheCloudflarePagesChannelUsesItsHostAlone) {
 
 TEST(UpdateFlow, RefusalsBeforeAnyNetworkAccess) {
   run_cases({
-      {"another run holds the mutex, interactive", kInteractive, [](FakePlatform& p) { p.singleInstance = false; },
+      {"another run holds the mutex, interactive",
+       kInteractive,
+       [](FakePlatform& p) { p.singleInstance = false; },
        {1, {kUpdateInProgressText}, {}, 0, false}},
-      {"another run holds the mutex, background: silent", kBackground,
-       [](FakePlatform& p) { p.singleInstance = false; }, {1, {}, {}, 0, false}},
-      {"no settings", kInteractive, [](FakePlatform& p) { p.settings.reset(); },
+      {"another run holds the mutex, background: silent",
+       kBackground,
+       [](FakePlatform& p) { p.singleInstance = false; },
+       {1, {}, {}, 0, false}},
+      {"no settings",
+       kInteractive,
+       [](FakePlatform& p) { p.settings.reset(); },
        {1, {kNoUpdateSettingsText}, {}, 0, false}},
-      {"background with checks off", kBackground, [](FakePlatform& p) { p.settings->system.CheckForUpdates = 0; },
+      {"background with checks off",
+       kBackground,
+       [](FakePlatform& p) { p.settings->system.CheckForUpdates = 0; },
        {0, {}, {}, 0, false}},
       {"background, not due", kBackground, [](FakePlatform& p) { p.due = false; }, {0, {}, {}, 0, false}},
-      {"an invalid update host", kInteractive, [](FakePlatform& p) { p.host.reset(); },
+      {"an invalid update host",
+       kInteractive,
+       [](FakePlatform& p) { p.host.reset(); },
        {1, {kInvalidUpdateHostText}, {}, 0, false}},
-      {"the attempt cannot be stamped", kInteractive, [](FakePlatform& p) { p.stampsWork = false; },
+      {"the attempt cannot be stamped",
+       kInteractive,
+       [](FakePlatform& p) { p.stampsWork = false; },
        {1, {kNoStampText}, {}, 0, false}},
-      {"no WinHTTP session", kInteractive, [](FakePlatform& p) { p.sessionOpens = false; },
+      {"no WinHTTP session",
+       kInteractive,
+       [](FakePlatform& p) { p.sessionOpens = false; },
        {1, {L"Orvel could not connect to GitHub."}, {kAttempt}, 0, false}},
   });
   ReleaseSettings badRepository = kRelease;
   badRepository.defaultReleaseRepository = "no-slash";
-  run_cases({{"GitHub channel with an invalid built-in repository", kInteractive, kAsIs,
+  run_cases({{"GitHub channel with an invalid built-in repository",
+              kInteractive,
+              kAsIs,
               {1, {kNoRepositoryText}, {}, 0, false}}},
             badRepository);
 }
@@ -248,33 +265,47 @@ TEST(UpdateFlow, ConclusiveAnswersStampTheCheck) {
     };
   };
   run_cases({
-      {"no manifest (404)", kInteractive, [](FakePlatform& p) { p.files.clear(); },
+      {"no manifest (404)",
+       kInteractive,
+       [](FakePlatform& p) { p.files.clear(); },
        {0, {L"No signed update manifest is available on GitHub."}, {kAttempt, kCheck}, 1, false}},
-      {"no manifest, background", kBackground, [](FakePlatform& p) { p.files.clear(); },
+      {"no manifest, background",
+       kBackground,
+       [](FakePlatform& p) { p.files.clear(); },
        {0, {}, {kAttempt, kCheck}, 1, false}},
       {"the same version", kInteractive, version("v0.1.6"), {0, {kUpToDateText}, {kAttempt, kCheck}, 2, false}},
       {"an older version", kBackground, version("v0.1.5"), {0, {}, {kAttempt, kCheck}, 2, false}},
-      {"background may not install", kBackground, [](FakePlatform& p) { p.settings->system.InstallUpdates = 0; },
+      {"background may not install",
+       kBackground,
+       [](FakePlatform& p) { p.settings->system.InstallUpdates = 0; },
        {0, {}, {kAttempt, kCheck}, 2, false}},
   });
 }
 
 TEST(UpdateFlow, ManifestAndSignatureFailures) {
   run_cases({
-      {"manifest served with 503 twice", kInteractive, [](FakePlatform& p) { p.files[kManifestUrl] = failure(503, 0); },
+      {"manifest served with 503 twice",
+       kInteractive,
+       [](FakePlatform& p) { p.files[kManifestUrl] = failure(503, 0); },
        {1, {L"GitHub could not serve the update manifest (HTTP 503)."}, {kAttempt}, 1, false}},
-      {"manifest refused by the downloader", kInteractive,
+      {"manifest refused by the downloader",
+       kInteractive,
        [](FakePlatform& p) { p.files[kManifestUrl] = failure(302, kDownloadErrorInvalidUrl); },
-       {1, {L"Orvel could not download the update manifest from GitHub (Windows error 12005)."}, {kAttempt}, 1,
-        false}},
-      {"a manifest of another form", kInteractive,
+       {1, {L"Orvel could not download the update manifest from GitHub (Windows error 12005)."}, {kAttempt}, 1, false}},
+      {"a manifest of another form",
+       kInteractive,
        [](FakePlatform& p) { p.files[kManifestUrl] = served("com.orvelwallpaper.windows/stable/x64/v1\r\n"); },
        {1, {kInvalidManifestText}, {kAttempt}, 1, false}},
-      {"no signature", kInteractive, [](FakePlatform& p) { p.files.erase(kSignatureUrl); },
+      {"no signature",
+       kInteractive,
+       [](FakePlatform& p) { p.files.erase(kSignatureUrl); },
        {1, {L"GitHub could not serve the update signature (HTTP 404)."}, {kAttempt}, 2, false}},
-      {"a signature that does not verify", kBackground, [](FakePlatform& p) { p.signatureValid = false; },
+      {"a signature that does not verify",
+       kBackground,
+       [](FakePlatform& p) { p.signatureValid = false; },
        {1, {}, {kAttempt}, 2, false}},
-      {"a signature that does not verify, interactive", kInteractive,
+      {"a signature that does not verify, interactive",
+       kInteractive,
        [](FakePlatform& p) { p.signatureValid = false; },
        {1, {L"GitHub did not provide a verifiable Orvel update."}, {kAttempt}, 2, false}},
   });
@@ -287,11 +318,16 @@ TEST(UpdateFlow, ManifestAndSignatureFailures) {
 TEST(UpdateFlow, TheUserAndTheStudioDecideBeforeTheDownload) {
   run_cases({
       {"Cancel chosen", kInteractive, [](FakePlatform& p) { p.answerOk = false; }, {0, {}, {kAttempt}, 2, false}},
-      {"OK chosen while the studio is open", kInteractive, [](FakePlatform& p) { p.studioOpen = true; },
+      {"OK chosen while the studio is open",
+       kInteractive,
+       [](FakePlatform& p) { p.studioOpen = true; },
        {1, {kCloseStudioText}, {kAttempt}, 2, false}},
-      {"background meets the studio: no stamp, tried at the next due check", kBackground,
-       [](FakePlatform& p) { p.studioOpen = true; }, {0, {}, {kAttempt}, 2, false}},
-      {"the studio opened during the download", kInteractive,
+      {"background meets the studio: no stamp, tried at the next due check",
+       kBackground,
+       [](FakePlatform& p) { p.studioOpen = true; },
+       {0, {}, {kAttempt}, 2, false}},
+      {"the studio opened during the download",
+       kInteractive,
        [](FakePlatform& p) { p.studioOpensDuringInstallerDownload = true; },
        {1, {kCloseStudioText}, {kAttempt}, 3, false}},
   });
@@ -304,31 +340,47 @@ TEST(UpdateFlow, APatchThatDoesNotMatchIsNeverSavedOrStarted) {
   run_cases({
       {"one byte changed", kInteractive, serve("MZ the new buile"), {1, {kPatchMismatchText}, {kAttempt}, 3, false}},
       {"one byte short", kInteractive, serve(kInstaller.substr(1)), {1, {kPatchMismatchText}, {kAttempt}, 3, false}},
-      {"no hash provider", kInteractive, [](FakePlatform& p) { p.hashWorks = false; },
+      {"no hash provider",
+       kInteractive,
+       [](FakePlatform& p) { p.hashWorks = false; },
        {1, {kPatchMismatchText}, {kAttempt}, 3, false}},
       // A lasting failure waits for the daily check instead of downloading again in 15 minutes.
-      {"one byte changed, background", kBackground, serve("MZ the new buile"),
-       {1, {}, {kAttempt, kCheck}, 3, false}},
-      {"one byte longer than the patch size", kInteractive, serve(kInstaller + "!"),
+      {"one byte changed, background", kBackground, serve("MZ the new buile"), {1, {}, {kAttempt, kCheck}, 3, false}},
+      {"one byte longer than the patch size",
+       kInteractive,
+       serve(kInstaller + "!"),
        {1, {L"Orvel could not download the update patch from GitHub (Windows error 122)."}, {kAttempt}, 3, false}},
-      {"patch download failed, background: retried in 15 minutes", kBackground,
-       [](FakePlatform& p) { p.files[kInstallerUrl] = failure(504, 0); }, {1, {}, {kAttempt}, 3, false}},
+      {"patch download failed, background: retried in 15 minutes",
+       kBackground,
+       [](FakePlatform& p) { p.files[kInstallerUrl] = failure(504, 0); },
+       {1, {}, {kAttempt}, 3, false}},
   });
 }
 
 TEST(UpdateFlow, BackgroundRechecksSettingsAndChannelBeforeInstalling) {
   run_cases({
-      {"installing switched off meanwhile", kBackground,
-       [](FakePlatform& p) { p.settingsAtInstall->system.InstallUpdates = 0; }, {0, {}, {kAttempt}, 3, false}},
-      {"checks switched off meanwhile", kBackground,
-       [](FakePlatform& p) { p.settingsAtInstall->system.CheckForUpdates = 0; }, {0, {}, {kAttempt}, 3, false}},
-      {"settings.ini gone meanwhile", kBackground, [](FakePlatform& p) { p.settingsAtInstall.reset(); },
+      {"installing switched off meanwhile",
+       kBackground,
+       [](FakePlatform& p) { p.settingsAtInstall->system.InstallUpdates = 0; },
        {0, {}, {kAttempt}, 3, false}},
-      {"another channel meanwhile", kBackground, [](FakePlatform& p) { p.hostAtInstall = "other.pages.dev"; },
+      {"checks switched off meanwhile",
+       kBackground,
+       [](FakePlatform& p) { p.settingsAtInstall->system.CheckForUpdates = 0; },
        {0, {}, {kAttempt}, 3, false}},
-      {"update-host.txt unreadable meanwhile", kBackground, [](FakePlatform& p) { p.hostAtInstall.reset(); },
+      {"settings.ini gone meanwhile",
+       kBackground,
+       [](FakePlatform& p) { p.settingsAtInstall.reset(); },
        {0, {}, {kAttempt}, 3, false}},
-      {"interactive runs do not recheck", kInteractive,
+      {"another channel meanwhile",
+       kBackground,
+       [](FakePlatform& p) { p.hostAtInstall = "other.pages.dev"; },
+       {0, {}, {kAttempt}, 3, false}},
+      {"update-host.txt unreadable meanwhile",
+       kBackground,
+       [](FakePlatform& p) { p.hostAtInstall.reset(); },
+       {0, {}, {kAttempt}, 3, false}},
+      {"interactive runs do not recheck",
+       kInteractive,
        [](FakePlatform& p) {
          p.settingsAtInstall.reset();
          p.hostAtInstall.reset();
@@ -339,13 +391,21 @@ TEST(UpdateFlow, BackgroundRechecksSettingsAndChannelBeforeInstalling) {
 
 TEST(UpdateFlow, SaveOrStartFailures) {
   run_cases({
-      {"cannot save", kInteractive, [](FakePlatform& p) { p.saves = false; },
+      {"cannot save",
+       kInteractive,
+       [](FakePlatform& p) { p.saves = false; },
        {1, {kCannotStartPatchText}, {kAttempt}, 3, false}},
-      {"cannot start", kInteractive, [](FakePlatform& p) { p.launches = false; },
+      {"cannot start",
+       kInteractive,
+       [](FakePlatform& p) { p.launches = false; },
        {1, {kCannotStartPatchText}, {kAttempt}, 3, false}},
-      {"cannot save, background", kBackground, [](FakePlatform& p) { p.saves = false; },
+      {"cannot save, background",
+       kBackground,
+       [](FakePlatform& p) { p.saves = false; },
        {1, {}, {kAttempt, kCheck}, 3, false}},
-      {"cannot start, background", kBackground, [](FakePlatform& p) { p.launches = false; },
+      {"cannot start, background",
+       kBackground,
+       [](FakePlatform& p) { p.launches = false; },
        {1, {}, {kAttempt, kCheck}, 3, false}},
   });
 }
