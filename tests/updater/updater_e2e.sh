@@ -11,9 +11,9 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 scenario=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/tools/e2e_common.sh"
 here="$root/tests/updater"
 wine_run="$root/scripts/wine-run"
-wineserver=/usr/lib/wine/wineserver
 tools="$build/tests/tools"
 keys="$build/tests/updater/keys"
 work="$build/tests/updater/e2e"
@@ -21,23 +21,9 @@ template="$work/template-prefix"
 updater_build="$build/tests/updater/loopback/OrvelUpdate.exe"
 run_timeout_ms=120000
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-expect_eq() {  # what actual expected
-  if [ "$2" == "$3" ]; then echo "ok: $1 = $2"; else fail "$1: got '$2', expected '$3'"; fi
-}
-
 if [ "$scenario" == template ]; then
-  [ -f "$template/.orvel-ready" ] && exit 0
-  rm -rf "$template" "$template.lock"
-  mkdir -p "$work"
-  "$wine_run" "$template" cmd /c exit 0 >/dev/null 2>&1
-  WINEPREFIX=$template "$wineserver" -w
-  [ -f "$template/.orvel-ready" ] || { echo "no prefix made"; exit 1; }
-  exit 0
+  e2e_make_template "$template"
+  exit
 fi
 
 # A network namespace of our own: port 443 is ours and nothing leaves the machine. Wine
@@ -58,33 +44,19 @@ prefix="$dir/prefix"
 app="$dir/app"
 rm -rf "$dir"
 mkdir -p "$app" "$dir/release"
-mkdir -p "$prefix"
-tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || exit 1
-cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" || exit 1
+e2e_copy_prefix "$template" "$prefix" || exit 1
 cp "$updater_build" "$app/"
 cp "$keys/signing.pub.b64" "$app/test-signing-key.txt"
 
-xvfb_pid=
 server_pid=
-cleanup() {
+stop_all() {
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1
-  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  [ "$failures" -eq 0 ] && rm -rf "$prefix"
+  e2e_stop "$prefix"
 }
-trap cleanup EXIT
+trap stop_all EXIT
+e2e_start_display "$dir" 1024x768 || exit 1
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
-[ -s "$dir/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$dir/display")"
-
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
-users="$prefix/drive_c/users"
-data_folder="$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)/AppData/Local/OrvelWallpaperPublic"
+data_folder=$(e2e_data_folder "$prefix")
 log="$dir/requests.log"
 
 driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
