@@ -4,8 +4,9 @@
 // the mouse over buttons. Colours and shapes come from studio_look.h.
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 namespace orvel {
 

@@ -18,8 +18,9 @@
 //   studio_driver close                    posts WM_CLOSE to the studio window
 // Exit codes: 0 done, 1 timed out, 2 usage, 3 no studio window, 4 no such control or the
 // call failed.
-#include <commctrl.h>
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
