@@ -1,20 +1,8 @@
 #include "studio/studio_layout.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace orvel {
-
-int mul_div(int a, int b, int c) {
-  if (c == 0) return -1;
-  const std::int64_t product = static_cast<std::int64_t>(a) * b;
-  const bool negative = (product < 0) != (c < 0);
-  const std::uint64_t magnitude = product < 0 ? 0 - static_cast<std::uint64_t>(product) : std::uint64_t(product);
-  const std::uint64_t divisor = c < 0 ? 0 - static_cast<std::uint64_t>(static_cast<std::int64_t>(c)) : std::uint64_t(c);
-  const std::uint64_t quotient = (magnitude + divisor / 2) / divisor;
-  if (quotient > static_cast<std::uint64_t>(INT_MAX)) return -1;
-  return negative ? -static_cast<int>(quotient) : static_cast<int>(quotient);
-}
 
 namespace {
 

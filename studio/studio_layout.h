@@ -9,15 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "studio/dpi_scale.h"
 #include "studio/page_tables.h"
 
 namespace orvel {
-
-// MulDiv: a * b / c rounded half away from zero, with a 64-bit product; -1 when c is 0
-// or the result does not fit.
-[[nodiscard]] int mul_div(int a, int b, int c);
-// A 96-DPI length at dpi.
-[[nodiscard]] inline int scale_to_dpi(int units, std::uint32_t dpi) { return mul_div(units, int(dpi), 96); }
 
 struct PixelRect {
   int x = 0;

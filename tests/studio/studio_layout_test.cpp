@@ -7,24 +7,6 @@
 namespace orvel {
 namespace {
 
-TEST(StudioLayout, MulDivRoundsHalfAwayFromZero) {
-  struct Case {
-    int a, b, c, result;
-  };
-  const Case cases[] = {
-      {13, 144, 96, 20},  // 19.5
-      {1, 1, 2, 1},
-      {-1, 1, 2, -1},
-      {3, 1, 2, 2},
-      {5, 120, 96, 6},  // 6.25
-      {7, 1, -2, -4},
-      {1, 1, 0, -1},
-      {0x7fffffff, 2, 1, -1},                            // does not fit
-      {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff},  // 64-bit product
-  };
-  for (const Case& c : cases) EXPECT_EQ(mul_div(c.a, c.b, c.c), c.result) << c.a << "*" << c.b << "/" << c.c;
-}
-
 StudioLayout layout_at(int width, int height, std::uint32_t dpi, std::uint32_t displayW = 1920,
                        std::uint32_t displayH = 1080, std::span<const PagePlace> places = {}) {
   return layout_studio({width, height, dpi, displayW, displayH, places});
