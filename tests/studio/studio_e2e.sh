@@ -8,68 +8,13 @@
 #   studio_e2e.sh BUILD_DIR SCENARIO     runs one scenario (names at the bottom)
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-scenario=$2
-root=$(cd "$(dirname "$0")/../.." && pwd)
-wine_run="$root/scripts/wine-run"
-wineserver=/usr/lib/wine/wineserver
-tools="$build/tests/tools"
-work="$build/tests/studio/e2e"
-template="$work/template-prefix"
+source "$(dirname "$0")/../tools/e2e_common.sh" "$1" "$2" tests/studio/e2e
 frames="$build/frames"
 studio_timeout=90
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-expect_eq() {  # what actual expected
-  if [ "$2" == "$3" ]; then echo "ok: $1 = $2"; else fail "$1: got '$2', expected '$3'"; fi
-}
-
-if [ "$scenario" == template ]; then
-  [ -f "$template/.orvel-ready" ] && exit 0
-  rm -rf "$template" "$template.lock"
-  mkdir -p "$work"
-  "$wine_run" "$template" cmd /c exit 0 >/dev/null 2>&1
-  WINEPREFIX=$template "$wineserver" -w
-  [ -f "$template/.orvel-ready" ] || { echo "no prefix made"; exit 1; }
-  exit 0
-fi
-
-dir="$work/$scenario"
-prefix="$dir/prefix"
-rm -rf "$dir"
-mkdir -p "$dir/app" "$frames"
-# The system folder's libraries are only read: link them and copy the rest.
-mkdir -p "$prefix"
-tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || exit 1
-cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" || exit 1
 cp "$build/studio/OrvelSettings.exe" "$dir/app/"
-
-xvfb_pid=
-cleanup() {
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1
-  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  [ "$failures" -eq 0 ] && rm -rf "$prefix"
-}
-trap cleanup EXIT
-
-start_display() {  # WIDTH HEIGHT
-  Xvfb -displayfd 3 -screen 0 "${1}x${2}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
-  [ -s "$dir/display" ] || { echo "Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(head -n 1 "$dir/display")"
-}
-
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
+mkdir -p "$frames"
 app_exe=$(win_path "$dir/app/OrvelSettings.exe")
-users="$prefix/drive_c/users"
-data_folder="$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)/AppData/Local/OrvelWallpaperPublic"
 
 driver() { timeout 60 "$wine_run" "$prefix" "$tools/studio_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 driver_code() {
@@ -321,5 +266,4 @@ case "$scenario" in
     exit 2
     ;;
 esac
-[ "$failures" -eq 0 ] && echo "PASS: $scenario"
-exit $((failures > 0))
+e2e_finish
