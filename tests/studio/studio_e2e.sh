@@ -71,6 +71,18 @@ left_quarter_of() {
   echo "$((x + w / 4)) $((y + h / 2))"
 }
 click_at() { xdotool mousemove "$1" "$2" click 1; }
+# Real input arrives in its own time: asks the driver until it prints the expected
+# value (for up to 10 s), then checks what it printed last.
+expect_eventually() {  # what expected driver-arguments...
+  local what=$1 want=$2 got=""
+  shift 2
+  for _ in $(seq 1 50); do
+    got=$(driver "$@")
+    [ "$got" == "$want" ] && break
+    sleep 0.2
+  done
+  expect_eq "$what" "$got" "$want"
+}
 
 # --- scenarios ----------------------------------------------------------------------
 
@@ -93,6 +105,16 @@ first_start() {
   [ -n "$first" ] && [ $((first >> 16)) -ne $((0x534B)) ] && echo "ok: identity $first is no default-button reply" ||
     fail "identity '$first' reads as DC_HASDEFID"
   [ -f "$data_folder/settings.ini" ] && fail "the studio wrote settings.ini"
+
+  # The shell cannot open the privacy terms (not installed here) nor the store's
+  # protocol: each says what to do instead.
+  driver click 403 >/dev/null
+  driver click 128 >/dev/null
+  expect_eq "privacy terms without the file" "$(driver text $status_line)" \
+    "Open Music-Privacy.txt in the Orvel installation folder."
+  driver click 137 >/dev/null
+  expect_eq "store page without a browser" "$(driver text $status_line)" \
+    "Open Microsoft Edge Add-ons and search for Orvel Wallpaper Web Audio."
   close_studio
 }
 
@@ -139,15 +161,15 @@ value_validation() {
   write_settings "$settings"
   studio_start
   click_at $(centre_of $orvel_settings_tab)
-  expect_eq "left edge shown after clicking the tab" "$(driver visible $left_edge)" 1
+  expect_eventually "left edge shown after clicking the tab" 1 visible $left_edge
   click_at $(centre_of $left_edge)
   xdotool key ctrl+a type --delay 60 99
-  expect_eq "status after typing 99" "$(driver wait-text $status_line 'Left edge (%) allows 0 to 98.' 10000)" \
-    "Left edge (%) allows 0 to 98."
+  expect_eventually "status after typing 99" "Left edge (%) allows 0 to 98." text $status_line
   expect_eq "Apply disabled" "$(driver enabled $apply)" 0
   # "9" was valid on its way to "99"; the slider stays there.
   expect_eq "slider after 99" "$(driver slider $left_slider)" 9
   xdotool key Return
+  sleep 1
   expect_eq "Enter clicks nothing" "$(driver text $status_line)" "Left edge (%) allows 0 to 98."
 
   driver type $left_edge 50 >/dev/null
@@ -164,9 +186,14 @@ value_validation() {
   # A real click on the slider's track left of its thumb moves it a page; the slider
   # writes its edit.
   click_at $(left_quarter_of $left_slider)
-  local moved
-  moved=$(driver slider $left_slider)
-  expect_eq "edit follows the slider" "$(driver wait-text $left_edge "$moved" 10000)" "$moved"
+  local moved=50
+  for _ in $(seq 1 50); do
+    moved=$(driver slider $left_slider)
+    [ "$moved" != 50 ] && break
+    sleep 0.2
+  done
+  [ "$moved" -lt 50 ] && echo "ok: slider moved to $moved" || fail "slider at $moved after the click"
+  expect_eventually "edit follows the slider" "$moved" text $left_edge
 
   driver click $revert >/dev/null
   expect_eq "status after Revert" "$(driver text $status_line)" "No pending edits."
@@ -186,10 +213,23 @@ close_to() {  # RRGGBB RRGGBB
     [ ${d#-} -le 3 ] || return 1
   done
 }
+# While quiet is 1 the colour checks only note a mismatch (in mismatched), so that a
+# screenshot can be retaken until the window has finished painting.
+quiet=0
+mismatched=0
+check_result() {  # passed what-and-where got want
+  if [ "$quiet" == 1 ]; then
+    [ "$1" == 1 ] || mismatched=1
+  elif [ "$1" == 1 ]; then
+    echo "ok: $2 = #$3"
+  else
+    fail "$2: #$3, expected #$4"
+  fi
+}
 expect_colour() {  # what x y RRGGBB
   local got
   got=$(pixel "$2" "$3")
-  if close_to "$got" "$4"; then echo "ok: $1 at ($2, $3) = #$got"; else fail "$1 at ($2, $3): #$got, expected #$4"; fi
+  if close_to "$got" "$4"; then check_result 1 "$1 at ($2, $3)" "$got"; else check_result 0 "$1 at ($2, $3)" "$got" "$4"; fi
 }
 # A line of the colour at x or a pixel to either side: where a 1-pixel border along a
 # fractional coordinate lands is the rasterizer's choice.
@@ -198,9 +238,25 @@ expect_vertical_line() {  # what x y RRGGBB
   for x in $(($2 - 1)) "$2" $(($2 + 1)); do
     got=$(pixel "$x" "$3")
     seen="$seen #$got"
-    close_to "$got" "$4" && { echo "ok: $1 at ($x, $3) = #$got"; return; }
+    if close_to "$got" "$4"; then
+      check_result 1 "$1 at ($x, $3)" "$got"
+      return
+    fi
   done
-  fail "$1 near ($2, $3):$seen, expected #$4"
+  check_result 0 "$1 near ($2, $3)" "${seen# #}" "$4"
+}
+# Retakes the screenshot until the checks of the function named hold (or 10 s have
+# passed), then runs them once more to report.
+check_screenshot() {  # checks-function
+  for _ in $(seq 1 50); do
+    quiet=1
+    mismatched=0
+    import -window root "$shot" 2>/dev/null && "$1"
+    [ "$mismatched" == 0 ] && break
+    sleep 0.2
+  done
+  quiet=0
+  "$1"
 }
 
 # The window painted in its colours at the places its layout gives, at a DPI: the
@@ -221,37 +277,44 @@ screenshot_at() {  # DPI
   read -r origin_x origin_y w h dpi < <(driver client)
   expect_eq "window DPI" "$dpi" "$dpi_wanted"
   s() { echo $((($1 * dpi + 48) / 96)); }  # MulDiv for positive values
-  local w96=$(((w * 96 + dpi / 2) / dpi)) h96=$(((h * 96 + dpi / 2) / dpi))
+  local h96=$(((h * 96 + dpi / 2) / dpi))
   local pitch=$(((h96 - 193) / 12))
   [ "$h96" -lt 469 ] && pitch=23
   [ "$pitch" -gt 28 ] && pitch=28
 
-  # Painting follows showing; retake until the outer colour is there.
   shot="$frames/studio-window-${dpi_wanted}dpi.png"
-  for _ in $(seq 1 50); do
-    import -window root "$shot" 2>/dev/null && [ "$(pixel 5 5)" == 181817 ] && break
-    sleep 0.2
-  done
+  window_colours() {
+    expect_colour "outer colour" "$(s 5)" "$(s 5)" 181817
+    expect_colour "left panel" "$(s 25)" "$(s 300)" 212120
+    expect_colour "right panel" "$(s 452)" "$(s 300)" 212120
+    expect_vertical_line "left panel border" "$(s 15)" "$(s 300)" 484540
+    expect_vertical_line "right panel border" $((w - $(s 15) - 1)) "$(s 300)" 484540
+    expect_colour "title background" $((w - $(s 60))) "$(s 30)" 181817
+    expect_colour "status line background" $((w - $(s 340))) $((h - $(s 33))) 181817
+    expect_colour "active tab face" "$(s 31)" "$(s 108)" dbcfbd
+    expect_colour "inactive tab face" "$(s 129)" "$(s 96)" 2c2b29
+    expect_colour "Apply face" $((w - $(s 168))) $((h - $(s 33))) dbcfbd
+    expect_colour "Revert face" $((w - $(s 302))) $((h - $(s 33))) 2c2b29
+    expect_colour "style combo face" "$(s 192)" "$(s 142)" 2c2b29
+    # The gradient range preview on row 8: the preset's two colours at its ends, the
+    # start mark at its left on the bottom rows.
+    local top=$((8 * pitch + 130))
+    expect_colour "gradient range start" "$(s 40)" "$(s $((top + 4)))" 1143c5
+    expect_colour "gradient range end" $(($(s 410) - 1)) "$(s $((top + 4)))" 24ffd8
+    expect_colour "start mark" "$(s 38)" $(($(s $top) + $(s 24) - 2)) ebf1ff
+  }
+  check_screenshot window_colours
   echo "screenshot: $shot"
 
-  expect_colour "outer colour" "$(s 5)" "$(s 5)" 181817
-  expect_colour "left panel" "$(s 25)" "$(s 300)" 212120
-  expect_colour "right panel" "$(s 452)" "$(s 300)" 212120
-  expect_vertical_line "left panel border" "$(s 15)" "$(s 300)" 484540
-  expect_vertical_line "right panel border" $((w - $(s 15) - 1)) "$(s 300)" 484540
-  expect_colour "title background" $((w - $(s 60))) "$(s 30)" 181817
-  expect_colour "status line background" $((w - $(s 340))) $((h - $(s 33))) 181817
-  expect_colour "active tab face" "$(s 31)" "$(s 108)" dbcfbd
-  expect_colour "inactive tab face" "$(s 129)" "$(s 96)" 2c2b29
-  expect_colour "Apply face" $((w - $(s 168))) $((h - $(s 33))) dbcfbd
-  expect_colour "Revert face" $((w - $(s 302))) $((h - $(s 33))) 2c2b29
-  expect_colour "style combo face" "$(s 192)" "$(s 142)" 2c2b29
-  # The gradient range preview on row 8: the preset's two colours at its ends, the
-  # start mark at its left on the bottom rows.
-  local top=$((8 * pitch + 130))
-  expect_colour "gradient range start" "$(s 40)" "$(s $((top + 4)))" 1143c5
-  expect_colour "gradient range end" $(($(s 410) - 1)) "$(s $((top + 4)))" 24ffd8
-  expect_colour "start mark" "$(s 38)" $(($(s $top) + $(s 24) - 2)) ebf1ff
+  # The real mouse over "Revert draft" lights its face; leaving puts it back.
+  shot="$frames/studio-window-${dpi_wanted}dpi-hover.png"
+  local hover_x=$((w - $(s 302))) hover_y=$((h - $(s 33)))
+  revert_under_mouse() { expect_colour "Revert face under the mouse" "$hover_x" "$hover_y" 413d38; }
+  revert_left() { expect_colour "Revert face after the mouse left" "$hover_x" "$hover_y" 2c2b29; }
+  xdotool mousemove $((origin_x + w - $(s 244))) $((origin_y + hover_y))
+  check_screenshot revert_under_mouse
+  xdotool mousemove $((origin_x + $(s 600))) $((origin_y + $(s 300)))
+  check_screenshot revert_left
   close_studio
 }
 screenshot_96dpi() { screenshot_at 96; }

@@ -7,8 +7,6 @@
 //   studio_driver rect ID                  prints a control's rectangle on the screen: x y w h
 //   studio_driver minimize                 minimizes the studio window
 //   studio_driver text ID                  prints a control's text
-//   studio_driver wait-text ID TEXT TIMEOUT_MS
-//                                          exit 0 once the control shows TEXT
 //   studio_driver type ID TEXT             selects an edit's text and types TEXT over it
 //   studio_driver set-text ID TEXT         replaces a control's text, as a paste would
 //   studio_driver click ID                 clicks a button
@@ -162,7 +160,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc < 3) {
     std::fputs(
-        "usage: studio_driver wait-window|count|state|client|rect|minimize|text|wait-text|type|set-text|"
+        "usage: studio_driver wait-window|count|state|client|rect|minimize|text|type|set-text|"
         "click|enabled|visible|checked|slider|identity|close ...\n",
         stderr);
     return 2;
@@ -174,15 +172,6 @@ int wmain(int argc, wchar_t** argv) {
     act = [](HWND c, int, wchar_t**) {
       print_text(text_of(c));
       return 0;
-    };
-  }
-  if (command == L"wait-text" && argc == 5) {
-    act = [](HWND c, int, wchar_t** v) {
-      const std::wstring want = v[3];
-      std::wstring seen;
-      const bool found = poll(number(v[4]), [&] { return (seen = text_of(c)) == want; });
-      print_text(seen);
-      return found ? 0 : 1;
     };
   }
   if (command == L"type" && argc == 4) act = [](HWND c, int, wchar_t** v) { return type_text(c, v[3]); };
