@@ -8,13 +8,32 @@
 #   studio_e2e.sh BUILD_DIR SCENARIO     runs one scenario (names at the bottom)
 set -uo pipefail
 
-source "$(dirname "$0")/../tools/e2e_common.sh" "$1" "$2" tests/studio/e2e
+build=$(cd "$1" && pwd)
+scenario=$2
+root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/tools/e2e_common.sh"
+wine_run="$root/scripts/wine-run"
+tools="$build/tests/tools"
+work="$build/tests/studio/e2e"
+template="$work/template-prefix"
 frames="$build/frames"
 studio_timeout=90
 
+if [ "$scenario" == template ]; then
+  e2e_make_template "$template"
+  exit
+fi
+
+dir="$work/$scenario"
+prefix="$dir/prefix"
+rm -rf "$dir"
+mkdir -p "$dir/app" "$frames"
+e2e_copy_prefix "$template" "$prefix" || exit 1
 cp "$build/studio/OrvelSettings.exe" "$dir/app/"
-mkdir -p "$frames"
+trap 'e2e_stop "$prefix"' EXIT
 app_exe=$(win_path "$dir/app/OrvelSettings.exe")
+data_folder=$(e2e_data_folder "$prefix")
+start_display() { e2e_start_display "$dir" "${1}x${2}" || exit 1; }
 
 driver() { timeout 60 "$wine_run" "$prefix" "$tools/studio_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 driver_code() {
@@ -269,8 +288,8 @@ screenshot_at() {  # DPI
     timeout 60 "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
       /d "$dpi_wanted" /f >/dev/null 2>&1
     # Wine's desktop takes the monitors' DPI when it starts.
-    WINEPREFIX=$prefix "$wineserver" -k
-    WINEPREFIX=$prefix "$wineserver" -w
+    WINEPREFIX=$prefix "$e2e_wineserver" -k
+    WINEPREFIX=$prefix "$e2e_wineserver" -w
   fi
   studio_start
   local w h dpi
@@ -329,4 +348,5 @@ case "$scenario" in
     exit 2
     ;;
 esac
-e2e_finish
+[ "$failures" -eq 0 ] && echo "PASS: $scenario"
+exit $((failures > 0))
