@@ -14,10 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "music/track.h"
-#include "render/playback_state.h"
 #include "music/media_worker_sessions.h"
+#include "music/playback_state.h"
 #include "music/sync_event.h"
+#include "music/track.h"
 
 namespace orvel {
 
