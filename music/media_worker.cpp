@@ -47,7 +47,7 @@ void MediaWorker::stop() {
   changedEvent_.reset();
 }
 
-MediaWorker::Levels MediaWorker::copy_levels() const {
+BandLevels MediaWorker::copy_levels() const {
   std::lock_guard lock(mutex_);
   return levels_;
 }
@@ -105,8 +105,7 @@ void MediaWorker::capture_thread_main() noexcept {
   if (platform_.capture != nullptr) platform_.capture(*this, platform_.captureContext);
 }
 
-void publish_levels(MediaWorker& worker, const CaptureTarget& target,
-                    std::span<const float, MediaWorker::kLevelCount> levels) {
+void publish_levels(MediaWorker& worker, const CaptureTarget& target, std::span<const float, kBandCount> levels) {
   std::lock_guard lock(worker.mutex_);
   if (worker.playback_.playing != 1 || worker.playerKind_ != target.kind || worker.appId_ != target.appId) return;
   // Float equality on purpose: a NaN on either side counts as a difference.

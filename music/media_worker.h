@@ -5,7 +5,6 @@
 // functions below are the threads' side.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "music/band_levels.h"
 #include "music/media_worker_sessions.h"
 #include "music/playback_state.h"
 #include "music/sync_event.h"
@@ -77,9 +77,6 @@ struct MediaWorkerPlatform {
 
 class MediaWorker {
  public:
-  static constexpr std::size_t kLevelCount = 32;
-  using Levels = std::array<float, kLevelCount>;
-
   // Events are created here; when one cannot be, the worker never starts.
   explicit MediaWorker(const MediaWorkerPlatform& platform) noexcept;
   MediaWorker(const MediaWorker&) = delete;
@@ -93,7 +90,7 @@ class MediaWorker {
   // Ends and joins both threads and clears the published state. Never on a worker thread.
   void stop();
 
-  [[nodiscard]] Levels copy_levels() const;
+  [[nodiscard]] BandLevels copy_levels() const;
   [[nodiscard]] NowPlaying copy_now_playing() const;
   // Queues a playback command for the session thread. Ignored unless token is the
   // published one (not 0) and the command is offered; one slot, the newest wins.
@@ -110,7 +107,7 @@ class MediaWorker {
   void session_thread(bool showWidget, bool showTitle) noexcept;
   void capture_thread_main() noexcept;
 
-  friend void publish_levels(MediaWorker&, const CaptureTarget&, std::span<const float, kLevelCount>);
+  friend void publish_levels(MediaWorker&, const CaptureTarget&, std::span<const float, kBandCount>);
   friend void publish_media_snapshot(MediaWorker&, MediaSnapshot, bool);
   friend std::optional<PendingCommand> take_pending_command(MediaWorker&);
   friend void set_music_status(MediaWorker&, MusicStatus);
@@ -127,7 +124,7 @@ class MediaWorker {
   std::thread sessionThread_;
   mutable std::mutex mutex_;
   // Guarded by mutex_ from here on.
-  Levels levels_{};
+  BandLevels levels_{};
   std::uint32_t playerKind_ = 0;
   std::wstring appId_;
   std::shared_ptr<const Track> track_;
@@ -145,8 +142,7 @@ class MediaWorker {
 
 // Capture thread: publishes levels only while target is still the published, playing
 // player; equal levels do not signal.
-void publish_levels(MediaWorker& worker, const CaptureTarget& target,
-                    std::span<const float, MediaWorker::kLevelCount> levels);
+void publish_levels(MediaWorker& worker, const CaptureTarget& target, std::span<const float, kBandCount> levels);
 
 // Session thread: merges one poll. A new player, app id or playing state zeroes the
 // levels in the same publication; a poll that changes nothing the engine reads (the

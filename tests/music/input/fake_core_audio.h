@@ -61,7 +61,7 @@ struct FakeBufferEvent {
 struct Observation {
   std::uint64_t at = 0;
   MusicStatus status = MusicStatus::Idle;
-  MediaWorker::Levels levels{};
+  BandLevels levels{};
 };
 
 class FakeCoreAudio {

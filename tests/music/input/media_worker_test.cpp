@@ -71,13 +71,13 @@ MediaSnapshot playing_spotify() {
   return s;
 }
 
-MediaWorker::Levels levels_of(float v) {
-  MediaWorker::Levels l;
+BandLevels levels_of(float v) {
+  BandLevels l;
   l.fill(v);
   return l;
 }
 
-bool all_zero(const MediaWorker::Levels& l) {
+bool all_zero(const BandLevels& l) {
   for (float v : l) {
     if (v != 0.0f) return false;
   }
@@ -263,7 +263,7 @@ TEST_F(MediaWorkerTest, LevelsArePublishedOnlyForThePublishedPlayingPlayerAndOnl
   publish_levels(worker, spotify, levels_of(0.5f));
   EXPECT_FALSE(signalled(worker)) << "equal levels";
 
-  MediaWorker::Levels withNaN = levels_of(0.5f);
+  BandLevels withNaN = levels_of(0.5f);
   withNaN[3] = std::numeric_limits<float>::quiet_NaN();
   publish_levels(worker, spotify, withNaN);
   EXPECT_TRUE(signalled(worker));
