@@ -3,11 +3,10 @@
 #include <algorithm>
 
 namespace orvel {
-namespace {
 
-constexpr std::uint32_t kSessionPollMs = 350;
-
-}  // namespace
+int wait_between_polls(void*, const SyncEvent& stop, const SyncEvent& command, std::uint32_t ms) noexcept {
+  return wait_for_any({&stop, &command}, ms);
+}
 
 MediaWorker::MediaWorker(const MediaWorkerPlatform& platform) noexcept : platform_(platform) {}
 
@@ -95,7 +94,7 @@ void MediaWorker::session_thread(bool showWidget, bool showTitle) noexcept {
     MediaSnapshot snapshot;
     ops.poll(context, snapshot, stopEvent_, showWidget, showTitle);
     publish_media_snapshot(*this, std::move(snapshot), ops.available(context));
-    const int woke = wait_for_any({&stopEvent_, &commandEvent_}, kSessionPollMs);
+    const int woke = platform_.pollWait(platform_.pollWaitContext, stopEvent_, commandEvent_, kSessionPollMs);
     if (woke == 0 || woke == kWaitFailed) break;
   }
   ops.close(context);

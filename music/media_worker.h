@@ -65,6 +65,14 @@ struct PendingCommand {
 
 class MediaWorker;
 
+// The session thread's wait between two polls, up to ms: the index of the event that
+// ended it (0 stop, 1 command), kWaitTimeout or kWaitFailed.
+using SessionPollWait = int (*)(void* context, const SyncEvent& stop, const SyncEvent& command, std::uint32_t ms);
+
+// wait_for_any on the two events: what the engine's worker waits with.
+[[nodiscard]] int wait_between_polls(void* context, const SyncEvent& stop, const SyncEvent& command,
+                                     std::uint32_t ms) noexcept;
+
 // Where the two thread bodies meet the platform. The engine passes the system's table
 // (media_worker_win.h); tests pass scripted ones.
 struct MediaWorkerPlatform {
@@ -73,10 +81,15 @@ struct MediaWorkerPlatform {
   void (*capture)(MediaWorker& worker, void* context);
   void* captureContext;
   MediaSessionOps sessions;
+  SessionPollWait pollWait = &wait_between_polls;
+  void* pollWaitContext = nullptr;
 };
 
 class MediaWorker {
  public:
+  // The session thread's cycle: a poll, then this wait (cut short by a command or stop).
+  static constexpr std::uint32_t kSessionPollMs = 350;
+
   // Events are created here; when one cannot be, the worker never starts.
   explicit MediaWorker(const MediaWorkerPlatform& platform) noexcept;
   MediaWorker(const MediaWorker&) = delete;

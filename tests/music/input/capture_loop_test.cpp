@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ using test::FakePacket;
 using test::FakeProcess;
 using test::FakeSession;
 using test::Observation;
+using test::RecordedWait;
+using test::WaitKind;
 
 constexpr std::uint64_t kT0 = FakeCoreAudio::kStart;
 constexpr std::uint32_t kSpotifyPid = 100;
@@ -102,6 +105,16 @@ void play(MediaWorker& worker, std::uint32_t kind, const std::wstring& appId, bo
 void spotify_world(FakeCoreAudio& audio, float peak = 0.5f) {
   audio.processes[kSpotifyPid] = spotify_process();
   audio.endpoints = {FakeEndpoint{{FakeSession{kSpotifyPid, peak}}}};
+}
+
+// The lengths of the waits of one kind the loop asked for, leaving out the zero-time
+// stop checks at the top of every pass.
+std::set<std::uint32_t> asked_waits(const FakeCoreAudio& audio, WaitKind kind) {
+  std::set<std::uint32_t> lengths;
+  for (const RecordedWait& w : audio.waits) {
+    if (w.kind == kind && w.ms != 0) lengths.insert(w.ms);
+  }
+  return lengths;
 }
 
 bool all_zero(const BandLevels& l) {
@@ -191,6 +204,7 @@ TEST_F(CaptureLoopTest, WithNothingPlayingTheStatusFollowsTheSessionManagerEvery
               available ? MusicStatus::WaitingForPlayer : MusicStatus::SessionsUnavailable);
     EXPECT_EQ(audio.observed.size(), 1u) << "the same status is not signalled again";
     EXPECT_TRUE(audio.scans.empty()) << "no target, no scan";
+    EXPECT_EQ(asked_waits(audio, WaitKind::Stop), std::set<std::uint32_t>{200});
     EXPECT_EQ(audio.now(), kT0 + 1000);
   }
 }
@@ -293,6 +307,7 @@ TEST_F(CaptureLoopTest, WithoutAMatchingActiveSessionThePassWaitsAndScansAgainEv
     EXPECT_EQ(audio.observed[0].status, c.status);
     EXPECT_TRUE(audio.activationsBegun.empty());
     EXPECT_EQ(audio.scans, (std::vector<std::uint64_t>{kT0, kT0 + 400, kT0 + 800}));
+    EXPECT_EQ(asked_waits(audio, WaitKind::Stop), std::set<std::uint32_t>{400});
   }
 }
 
@@ -304,6 +319,7 @@ TEST_F(CaptureLoopTest, YouTubeMusicInABrowserFollowsTheMeterAndScansAgainAfterE
 
   EXPECT_EQ(statuses(), std::vector<MusicStatus>{MusicStatus::LevelMeter});
   EXPECT_TRUE(audio_.activationsBegun.empty()) << "a browser is never captured by process";
+  EXPECT_EQ(asked_waits(audio_, WaitKind::Stop), std::set<std::uint32_t>{24}) << "the fallback's tick";
   ASSERT_GE(audio_.scans.size(), 3u);
   for (std::size_t i = 1; i < audio_.scans.size(); ++i) {
     const std::uint64_t gap = audio_.scans[i] - audio_.scans[i - 1];
@@ -357,6 +373,9 @@ TEST_F(CaptureLoopTest, ARefusedActivationFallsBackToTheMeterAndIsTriedAgainAfte
     EXPECT_GE(again, waited + 4500);
     EXPECT_LT(again, waited + 4500 + 30);
     EXPECT_EQ(audio.streamsStarted, 0);
+    EXPECT_EQ(asked_waits(audio, WaitKind::Activation),
+              outcome == ActivationOutcome::Refused ? std::set<std::uint32_t>{} : std::set<std::uint32_t>{800});
+    EXPECT_EQ(asked_waits(audio, WaitKind::Stop), std::set<std::uint32_t>{24});
     ASSERT_FALSE(audio.observed.empty());
     EXPECT_EQ(audio.observed[0].status, MusicStatus::LevelMeter);
     for (const Observation& o : audio.observed) EXPECT_EQ(o.status, MusicStatus::LevelMeter);
@@ -432,6 +451,8 @@ TEST_F(CaptureLoopTest, ACapturedPlayerIsAnalysedAndItsLevelsPublished) {
   EXPECT_EQ(statuses(), std::vector<MusicStatus>{MusicStatus::IsolatedCapture});
   EXPECT_EQ(audio_.activationsBegun, (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{kT0, kSpotifyPid}}));
   EXPECT_EQ(audio_.releasedFrames, std::vector<std::uint32_t>(12, 441u));
+  EXPECT_EQ(asked_waits(audio_, WaitKind::Activation), std::set<std::uint32_t>{800});
+  EXPECT_EQ(asked_waits(audio_, WaitKind::Packets), std::set<std::uint32_t>{80});
   const std::optional<BandLevels> expected = analysed_levels(events);
   ASSERT_TRUE(expected.has_value());
   ASSERT_FALSE(all_zero(*expected));

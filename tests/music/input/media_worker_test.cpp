@@ -17,6 +17,7 @@
 namespace orvel {
 namespace {
 
+using test::RecordedPollWait;
 using test::ScriptedSessions;
 using namespace std::chrono_literals;
 
@@ -87,11 +88,18 @@ bool all_zero(const BandLevels& l) {
 class MediaWorkerTest : public ::testing::Test {
  protected:
   MediaWorkerPlatform platform(void (*capture)(MediaWorker&, void*) = &IdleCapture::body) {
-    return MediaWorkerPlatform{capture, &capture_, sessions_.ops()};
+    return MediaWorkerPlatform{capture, &capture_, sessions_.ops(), &RecordedPollWait::wait, &pollWait_};
+  }
+  bool wait_for_poll(std::size_t count) {
+    return eventually([&] {
+      std::lock_guard lock(sessions_.mutex);
+      return sessions_.polls >= count;
+    });
   }
 
   IdleCapture capture_;
   ScriptedSessions sessions_;
+  RecordedPollWait pollWait_;
 };
 
 TEST_F(MediaWorkerTest, AConstructedWorkerIsIdleWithNothingPublished) {
@@ -141,12 +149,6 @@ TEST_F(MediaWorkerTest, StartWhileRunningKeepsTheFirstFlagsUntilAStop) {
     std::lock_guard lock(sessions_.mutex);
     return sessions_.flags.empty() ? ScriptedSessions::Flags{} : sessions_.flags.back();
   };
-  const auto wait_for_poll = [&](std::size_t count) {
-    return eventually([&] {
-      std::lock_guard lock(sessions_.mutex);
-      return sessions_.polls >= count;
-    });
-  };
 
   worker.start(1, 0);
   ASSERT_TRUE(wait_for_poll(1));
@@ -180,6 +182,24 @@ TEST_F(MediaWorkerTest, ACaptureThreadThatEndedOnItsOwnIsNotRestartedUntilStop) 
   worker.start(0, 0);
   worker.stop();
   EXPECT_EQ(capture_.runs, 2);
+}
+
+TEST_F(MediaWorkerTest, TheSessionThreadPollsEvery350MsAndAtOnceAfterACommand) {
+  sessions_.snapshots = {playing_spotify()};
+  pollWait_.stepped = true;
+  MediaWorker worker(platform());
+  worker.start(1, 1);
+  ASSERT_TRUE(wait_for_poll(1));
+  pollWait_.step.set();
+  ASSERT_TRUE(wait_for_poll(2)) << "the wait's time passed";
+  ASSERT_TRUE(eventually([&] { return worker.copy_now_playing().token == 7u; }));
+  worker.request_command(7, 2, 1);
+  ASSERT_EQ(wait_for(sessions_.commandRan, kLongWaitMs), 0) << "a command ends the wait without a step";
+  ASSERT_TRUE(wait_for_poll(3));
+  worker.stop();
+  std::lock_guard lock(pollWait_.mutex);
+  ASSERT_GE(pollWait_.asked.size(), 3u);
+  for (const std::uint32_t ms : pollWait_.asked) EXPECT_EQ(ms, 350u);
 }
 
 TEST_F(MediaWorkerTest, StatusWordCarriesThePlayerKindAboveTheStatus) {

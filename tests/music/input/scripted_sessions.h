@@ -86,4 +86,25 @@ struct ScriptedSessions {
   }
 };
 
+// The session thread's wait between polls, with each asked length recorded. Stepped,
+// the time between polls passes only when the test sets `step`; a command or the stop
+// event still ends the wait at once.
+struct RecordedPollWait {
+  std::mutex mutex;
+  std::vector<std::uint32_t> asked;
+  bool stepped = false;
+  SyncEvent step{EventReset::Auto};
+
+  static int wait(void* context, const SyncEvent& stop, const SyncEvent& command, std::uint32_t ms) {
+    auto* self = static_cast<RecordedPollWait*>(context);
+    {
+      std::lock_guard lock(self->mutex);
+      self->asked.push_back(ms);
+    }
+    if (!self->stepped) return wait_for_any({&stop, &command}, ms);
+    const int woke = wait_for_any({&stop, &command, &self->step}, 60000);
+    return woke == 2 ? kWaitTimeout : woke;
+  }
+};
+
 }  // namespace orvel::test
