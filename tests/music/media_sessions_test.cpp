@@ -32,31 +32,31 @@ FakeSession player(const std::wstring& appId, std::int32_t status = kSessionPlay
   return s;
 }
 
-// Every poll of these tests is followed by the worker's 350 ms wait.
-class MediaSessionsTest : public ::testing::Test {
- protected:
-  void SetUp() override { media_sessions_open(owner_, fake_.source()); }
-  void TearDown() override {
-    media_sessions_close(owner_);
-    EXPECT_EQ(fake_.live_references(), 0) << "every reference is given back by close";
-    EXPECT_EQ(fake_.overReleases, 0);
-    EXPECT_EQ(fake_.runtimeLeaves, fake_.runtimeInits ? 1 : 0);
+// A media-session context over its own scripted sessions; every poll is followed by
+// the worker's 350 ms wait. At the end it closes the context and checks that every
+// reference was given back.
+struct Sessions {
+  Sessions() { media_sessions_open(owner, fake.source()); }
+  ~Sessions() {
+    media_sessions_close(owner);
+    EXPECT_EQ(fake.live_references(), 0) << "every reference is given back by close";
+    EXPECT_EQ(fake.overReleases, 0);
+    EXPECT_EQ(fake.runtimeLeaves, 1);
   }
-
   MediaSnapshot poll(bool showWidget = true, bool showTitle = true) {
     MediaSnapshot out;
     out.kind = 99;  // every field is set on every path
-    poll_media_sessions(out, owner_, stop_, showWidget, showTitle);
-    fake_.now += 350;
+    poll_media_sessions(out, owner, stop, showWidget, showTitle);
+    fake.now += 350;
     return out;
   }
   void command(std::uint64_t token, PlaybackCommand c, bool playing) {
-    execute_playback_command(owner_, token, static_cast<std::uint32_t>(c), playing);
+    execute_playback_command(owner, token, static_cast<std::uint32_t>(c), playing);
   }
 
-  FakeMediaSessions fake_;
-  SyncEvent stop_{EventReset::Manual};
-  MediaSessionOwner owner_;
+  FakeMediaSessions fake;
+  SyncEvent stop{EventReset::Manual};
+  MediaSessionOwner owner;
 };
 
 void expect_empty(const MediaSnapshot& s) {
@@ -82,7 +82,7 @@ struct ChoiceCase {
   bool playing;
 };
 
-TEST_F(MediaSessionsTest, ChoosesAPlayingSupportedPlayerBeforeAPausedOne) {
+TEST(MediaSessions, ChoosesAPlayingSupportedPlayerBeforeAPausedOne) {
   const auto unsupported = [](std::size_t n) {
     std::vector<FakeSession> list(n, player(kOther));
     return list;
@@ -161,25 +161,20 @@ TEST_F(MediaSessionsTest, ChoosesAPlayingSupportedPlayerBeforeAPausedOne) {
   };
   for (const ChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeMediaSessions fake;
-    c.world(fake);
-    MediaSessionOwner owner;
-    media_sessions_open(owner, fake.source());
-    const SyncEvent stop(EventReset::Manual);
-    MediaSnapshot out;
-    poll_media_sessions(out, owner, stop, c.showWidget, true);
+    Sessions media;
+    c.world(media.fake);
+    const MediaSnapshot out = media.poll(c.showWidget, true);
     EXPECT_EQ(out.appId, c.chosen);
     EXPECT_EQ(out.playing, c.playing ? 1 : 0);
     if (c.chosen.empty()) expect_empty(out);
-    media_sessions_close(owner);
-    EXPECT_EQ(fake.live_references(), 0);
   }
 }
 
-TEST_F(MediaSessionsTest, WithTheWidgetHiddenAPlayingSessionGivesOnlyItsPlayer) {
-  fake_.sessions = {player(kSpotify)};
-  fake_.sessions[0].thumbnail = test::fake_png(4, 4, 200);
-  const MediaSnapshot s = poll(false, false);
+TEST(MediaSessions, WithTheWidgetHiddenAPlayingSessionGivesOnlyItsPlayer) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  media.fake.sessions[0].thumbnail = test::fake_png(4, 4, 200);
+  const MediaSnapshot s = media.poll(false, false);
   EXPECT_EQ(s.kind, 1u);
   EXPECT_EQ(s.appId, kSpotify);
   EXPECT_EQ(s.playing, 1);
@@ -188,26 +183,27 @@ TEST_F(MediaSessionsTest, WithTheWidgetHiddenAPlayingSessionGivesOnlyItsPlayer) 
   EXPECT_EQ(s.title, nullptr);
   EXPECT_EQ(s.canPlayPause + s.canPrevious + s.canNext, 0);
   EXPECT_EQ(s.token, 0u);
-  EXPECT_TRUE(fake_.propertiesRequests.empty());
+  EXPECT_TRUE(media.fake.propertiesRequests.empty());
 }
 
-TEST_F(MediaSessionsTest, APausedPlayerIsChosenAgainByTheAppIdThePreviousPollChose) {
-  fake_.sessions = {player(kOther), player(kAppleMusic, kSessionPaused), player(kSpotify)};
-  fake_.current = 0;
-  EXPECT_EQ(poll().appId, kSpotify);
-  fake_.sessions[2].status = kSessionPaused;
-  const MediaSnapshot again = poll();
+TEST(MediaSessions, APausedPlayerIsChosenAgainByTheAppIdThePreviousPollChose) {
+  Sessions media;
+  media.fake.sessions = {player(kOther), player(kAppleMusic, kSessionPaused), player(kSpotify)};
+  media.fake.current = 0;
+  EXPECT_EQ(media.poll().appId, kSpotify);
+  media.fake.sessions[2].status = kSessionPaused;
+  const MediaSnapshot again = media.poll();
   EXPECT_EQ(again.appId, kSpotify) << "the app chosen before, paused further down the list";
   EXPECT_EQ(again.playing, 0);
   EXPECT_EQ(again.canPlayPause, 1);
 
   // Once a poll chose nothing, only a current paused player can be chosen.
-  fake_.sessions[2].appId = kOther;
-  expect_empty(poll());
-  fake_.sessions[2].appId = kSpotify;
-  expect_empty(poll());
-  fake_.current = 1;
-  EXPECT_EQ(poll().appId, kAppleMusic);
+  media.fake.sessions[2].appId = kOther;
+  expect_empty(media.poll());
+  media.fake.sessions[2].appId = kSpotify;
+  expect_empty(media.poll());
+  media.fake.current = 1;
+  EXPECT_EQ(media.poll().appId, kAppleMusic);
 }
 
 // --- progress ------------------------------------------------------------------------
@@ -218,7 +214,7 @@ struct ProgressCase {
   float progress;
 };
 
-TEST_F(MediaSessionsTest, ProgressRunsOnAtThePlayersRateAndIsMinusOneWithoutAUsableTimeline) {
+TEST(MediaSessions, ProgressRunsOnAtThePlayersRateAndIsMinusOneWithoutAUsableTimeline) {
   // 200 s long, at 50 s, last updated 2 s before now unless a case says otherwise.
   const auto updated = [](FakeSession& s, std::int64_t now, std::int64_t ago) {
     s.timeline.lastUpdatedRead = true;
@@ -325,17 +321,11 @@ TEST_F(MediaSessionsTest, ProgressRunsOnAtThePlayersRateAndIsMinusOneWithoutAUsa
   };
   for (const ProgressCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeMediaSessions fake;
-    fake.sessions = {player(kSpotify)};
-    fake.current = 0;
-    c.change(fake.sessions[0], fake.systemNow);
-    MediaSessionOwner owner;
-    media_sessions_open(owner, fake.source());
-    const SyncEvent stop(EventReset::Manual);
-    MediaSnapshot out;
-    poll_media_sessions(out, owner, stop, true, false);
-    EXPECT_NEAR(out.progress, c.progress, 1e-6);
-    media_sessions_close(owner);
+    Sessions media;
+    media.fake.sessions = {player(kSpotify)};
+    media.fake.current = 0;
+    c.change(media.fake.sessions[0], media.fake.systemNow);
+    EXPECT_NEAR(media.poll(true, false).progress, c.progress, 1e-6);
   }
 }
 
@@ -363,7 +353,7 @@ TEST(CleanRuntimeText, CutsToTheLimitAndReplacesControlAndBidiUnitsWithSpaces) {
   }
 }
 
-TEST_F(MediaSessionsTest, TheTitleIsCutTo120UnitsWithoutHalfAPairAndAnEmptyOneIsNone) {
+TEST(MediaSessions, TheTitleIsCutTo120UnitsWithoutHalfAPairAndAnEmptyOneIsNone) {
   struct Case {
     const char* name;
     std::wstring title;
@@ -384,72 +374,69 @@ TEST_F(MediaSessionsTest, TheTitleIsCutTo120UnitsWithoutHalfAPairAndAnEmptyOneIs
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeMediaSessions fake;
-    fake.sessions = {player(kSpotify)};
-    fake.sessions[0].title = c.title;
-    fake.sessions[0].titleReadable = c.readable;
-    MediaSessionOwner owner;
-    media_sessions_open(owner, fake.source());
-    const SyncEvent stop(EventReset::Manual);
-    MediaSnapshot out;
-    poll_media_sessions(out, owner, stop, true, true);
+    Sessions media;
+    media.fake.sessions = {player(kSpotify)};
+    media.fake.sessions[0].title = c.title;
+    media.fake.sessions[0].titleReadable = c.readable;
+    const MediaSnapshot out = media.poll(true, true);
     if (c.shown == nullptr) {
       EXPECT_EQ(out.title, nullptr);
     } else {
       ASSERT_NE(out.title, nullptr);
       EXPECT_EQ(*out.title, c.shown);
     }
-    poll_media_sessions(out, owner, stop, true, false);
-    EXPECT_EQ(out.title, nullptr) << "without showTitle";
-    media_sessions_close(owner);
+    EXPECT_EQ(media.poll(true, false).title, nullptr) << "without showTitle";
   }
 }
 
 // --- properties cadence and caches ---------------------------------------------------
 
-TEST_F(MediaSessionsTest, PropertiesAreReadForANewAppIdThenAtMostEvery1200Ms) {
-  fake_.sessions = {player(kSpotify), player(kAppleMusic, kSessionPaused)};
-  const std::uint64_t t0 = fake_.now;
-  for (int i = 0; i < 8; ++i) (void)poll();
+TEST(MediaSessions, PropertiesAreReadForANewAppIdThenAtMostEvery1200Ms) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify), player(kAppleMusic, kSessionPaused)};
+  const std::uint64_t t0 = media.fake.now;
+  for (int i = 0; i < 8; ++i) (void)media.poll();
   // Polls every 350 ms: 0, 350, 700, 1050, 1400, ...: the fifth is the first 1200 ms on.
-  EXPECT_EQ(fake_.propertiesRequests, (std::vector<std::uint64_t>{t0, t0 + 1400}));
+  EXPECT_EQ(media.fake.propertiesRequests, (std::vector<std::uint64_t>{t0, t0 + 1400}));
 
-  fake_.sessions[0].status = kSessionPaused;
-  fake_.sessions[1].status = kSessionPlaying;
-  const std::uint64_t switched = fake_.now;
-  EXPECT_EQ(poll().appId, kAppleMusic);
-  EXPECT_EQ(fake_.propertiesRequests.back(), switched) << "a new app id is read at once";
+  media.fake.sessions[0].status = kSessionPaused;
+  media.fake.sessions[1].status = kSessionPlaying;
+  const std::uint64_t switched = media.fake.now;
+  EXPECT_EQ(media.poll().appId, kAppleMusic);
+  EXPECT_EQ(media.fake.propertiesRequests.back(), switched) << "a new app id is read at once";
 }
 
-TEST_F(MediaSessionsTest, AFailedPropertiesReadKeepsTheCacheAndWaitsTheIntervalToo) {
-  fake_.sessions = {player(kSpotify)};
-  fake_.sessions[0].thumbnail = test::fake_png(4, 4, 200);
-  const MediaSnapshot first = poll();
+TEST(MediaSessions, AFailedPropertiesReadKeepsTheCacheAndWaitsTheIntervalToo) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  media.fake.sessions[0].thumbnail = test::fake_png(4, 4, 200);
+  const MediaSnapshot first = media.poll();
   ASSERT_NE(first.title, nullptr);
   ASSERT_TRUE(first.track && first.track->has_pixels());
 
-  fake_.sessions[0].properties.never = true;
-  fake_.now += 1200;
-  const std::size_t waitsBefore = fake_.waitSteps.size();
-  const MediaSnapshot timedOut = poll();
-  EXPECT_EQ(fake_.waitSteps.size() - waitsBefore, 500u / 12u + 1) << "12 ms steps up to the 500 ms deadline";
-  EXPECT_EQ(fake_.cancels, 1);
+  media.fake.sessions[0].properties.never = true;
+  media.fake.now += 1200;
+  const std::size_t waitsBefore = media.fake.waitSteps.size();
+  const MediaSnapshot timedOut = media.poll();
+  EXPECT_EQ(media.fake.waitSteps.size() - waitsBefore, 500u / 12u + 1) << "12 ms steps up to the 500 ms deadline";
+  EXPECT_EQ(media.fake.cancels, 1);
   EXPECT_EQ(timedOut.title, first.title);
   EXPECT_EQ(timedOut.track, first.track);
 
-  fake_.sessions[0].properties.never = false;
-  const std::size_t requests = fake_.propertiesRequests.size();
-  (void)poll();
-  EXPECT_EQ(fake_.propertiesRequests.size(), requests) << "the failed read counts for the interval";
+  media.fake.sessions[0].properties.never = false;
+  const std::size_t requests = media.fake.propertiesRequests.size();
+  (void)media.poll();
+  EXPECT_EQ(media.fake.propertiesRequests.size(), requests) << "the failed read counts for the interval";
 }
 
-TEST_F(MediaSessionsTest, TheCoverAndTitleStayTheSameObjectsUntilTheirContentChanges) {
-  fake_.sessions = {player(kSpotify)};
-  FakeSession& spotify = fake_.sessions[0];
+TEST(MediaSessions, TheCoverAndTitleStayTheSameObjectsUntilTheirContentChanges) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  FakeSession& spotify = media.fake.sessions[0];
   spotify.thumbnail = test::fake_png(4, 2, 200);
   const auto read = [&] {
-    fake_.now += 1200;
-    return poll();
+    media.fake.now += 1200;
+    return media.poll();
   };
   const MediaSnapshot first = read();
   ASSERT_TRUE(first.track && first.track->has_pixels());
@@ -480,7 +467,7 @@ TEST_F(MediaSessionsTest, TheCoverAndTitleStayTheSameObjectsUntilTheirContentCha
   EXPECT_NE(back.track, changed.track) << "the cache was dropped: even the same bytes are decoded again";
 }
 
-TEST_F(MediaSessionsTest, AnUnusableThumbnailDropsTheCoverPixels) {
+TEST(MediaSessions, AnUnusableThumbnailDropsTheCoverPixels) {
   struct Case {
     const char* name;
     std::function<void(FakeSession&)> spoil;
@@ -494,83 +481,80 @@ TEST_F(MediaSessionsTest, AnUnusableThumbnailDropsTheCoverPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeMediaSessions fake;
-    fake.sessions = {player(kSpotify)};
-    fake.sessions[0].thumbnail = test::fake_png(4, 2, 200);
-    MediaSessionOwner owner;
-    media_sessions_open(owner, fake.source());
-    const SyncEvent stop(EventReset::Manual);
-    MediaSnapshot out;
-    poll_media_sessions(out, owner, stop, true, true);
-    ASSERT_TRUE(out.track->has_pixels());
-    c.spoil(fake.sessions[0]);
-    fake.now += 1200;
-    poll_media_sessions(out, owner, stop, true, true);
+    Sessions media;
+    media.fake.sessions = {player(kSpotify)};
+    media.fake.sessions[0].thumbnail = test::fake_png(4, 2, 200);
+    ASSERT_TRUE(media.poll().track->has_pixels());
+    c.spoil(media.fake.sessions[0]);
+    media.fake.now += 1200;
+    const MediaSnapshot out = media.poll();
     ASSERT_NE(out.track, nullptr);
     EXPECT_FALSE(out.track->has_pixels());
-    media_sessions_close(owner);
-    EXPECT_EQ(fake.live_references(), 0);
   }
 }
 
-TEST_F(MediaSessionsTest, HidingTheWidgetOrChoosingNothingClearsTheCache) {
-  fake_.sessions = {player(kSpotify)};
-  fake_.sessions[0].thumbnail = test::fake_png(4, 2, 200);
-  const MediaSnapshot first = poll();
-  (void)poll(false, false);
-  const MediaSnapshot shown = poll();
-  EXPECT_EQ(fake_.propertiesRequests.size(), 2u) << "read again at once";
+TEST(MediaSessions, HidingTheWidgetOrChoosingNothingClearsTheCache) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  media.fake.sessions[0].thumbnail = test::fake_png(4, 2, 200);
+  const MediaSnapshot first = media.poll();
+  (void)media.poll(false, false);
+  const MediaSnapshot shown = media.poll();
+  EXPECT_EQ(media.fake.propertiesRequests.size(), 2u) << "read again at once";
   EXPECT_NE(shown.track, first.track);
   EXPECT_NE(shown.title, first.title);
 
-  fake_.sessions[0].status = 3;
-  expect_empty(poll());
-  fake_.sessions[0].status = kSessionPlaying;
-  (void)poll();
-  EXPECT_EQ(fake_.propertiesRequests.size(), 3u);
+  media.fake.sessions[0].status = 3;
+  expect_empty(media.poll());
+  media.fake.sessions[0].status = kSessionPlaying;
+  (void)media.poll();
+  EXPECT_EQ(media.fake.propertiesRequests.size(), 3u);
 }
 
 // --- the session manager -------------------------------------------------------------
 
-TEST_F(MediaSessionsTest, WithoutTheManagerEveryPollIsEmptyAndAsksAgain) {
-  fake_.sessions = {player(kSpotify)};
-  fake_.manager.made = false;
-  expect_empty(poll());
-  expect_empty(poll());
-  EXPECT_FALSE(media_sessions_available(owner_));
-  EXPECT_EQ(fake_.managerRequests, 2);
+TEST(MediaSessions, WithoutTheManagerEveryPollIsEmptyAndAsksAgain) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  media.fake.manager.made = false;
+  expect_empty(media.poll());
+  expect_empty(media.poll());
+  EXPECT_FALSE(media_sessions_available(media.owner));
+  EXPECT_EQ(media.fake.managerRequests, 2);
 
-  fake_.manager = test::FakeRequest{};
-  fake_.manager.ends = AsyncState::Error;
-  expect_empty(poll());
-  EXPECT_EQ(fake_.cancels, 0) << "an operation that ended is not cancelled";
+  media.fake.manager = test::FakeRequest{};
+  media.fake.manager.ends = AsyncState::Error;
+  expect_empty(media.poll());
+  EXPECT_EQ(media.fake.cancels, 0) << "an operation that ended is not cancelled";
 
-  fake_.manager = test::FakeRequest{};
-  fake_.manager.afterMs = 100;
-  EXPECT_EQ(poll().appId, kSpotify);
-  EXPECT_TRUE(media_sessions_available(owner_));
-  (void)poll();
-  EXPECT_EQ(fake_.managerRequests, 4) << "kept once obtained";
+  media.fake.manager = test::FakeRequest{};
+  media.fake.manager.afterMs = 100;
+  EXPECT_EQ(media.poll().appId, kSpotify);
+  EXPECT_TRUE(media_sessions_available(media.owner));
+  (void)media.poll();
+  EXPECT_EQ(media.fake.managerRequests, 4) << "kept once obtained";
 }
 
-TEST_F(MediaSessionsTest, TheManagerRequestGivesUpAfter1500MsInStepsOf12) {
-  fake_.manager.never = true;
-  const std::uint64_t t0 = fake_.now;
-  expect_empty(poll());
-  EXPECT_EQ(fake_.cancels, 1);
-  ASSERT_FALSE(fake_.waitSteps.empty());
-  for (const std::uint32_t ms : fake_.waitSteps) EXPECT_EQ(ms, 12u);
-  EXPECT_EQ(fake_.waitSteps.size(), 125u);
-  EXPECT_EQ(fake_.now - 350 - t0, 1500u) << "given up at the first look at or past 1500 ms";
-  EXPECT_FALSE(media_sessions_available(owner_));
+TEST(MediaSessions, TheManagerRequestGivesUpAfter1500MsInStepsOf12) {
+  Sessions media;
+  media.fake.manager.never = true;
+  const std::uint64_t t0 = media.fake.now;
+  expect_empty(media.poll());
+  EXPECT_EQ(media.fake.cancels, 1);
+  ASSERT_FALSE(media.fake.waitSteps.empty());
+  for (const std::uint32_t ms : media.fake.waitSteps) EXPECT_EQ(ms, 12u);
+  EXPECT_EQ(media.fake.waitSteps.size(), 125u);
+  EXPECT_EQ(media.fake.now - 350 - t0, 1500u) << "given up at the first look at or past 1500 ms";
+  EXPECT_FALSE(media_sessions_available(media.owner));
 }
 
-TEST_F(MediaSessionsTest, AStopRequestEndsTheManagerRequestWithinOneStep) {
-  fake_.manager.never = true;
-  fake_.stopAt = fake_.now + 30;
-  expect_empty(poll());
-  EXPECT_EQ(fake_.waitSteps.size(), 3u) << "12, 24, then the step that met the stop";
-  EXPECT_EQ(fake_.cancels, 1);
+TEST(MediaSessions, AStopRequestEndsTheManagerRequestWithinOneStep) {
+  Sessions media;
+  media.fake.manager.never = true;
+  media.fake.stopAt = media.fake.now + 30;
+  expect_empty(media.poll());
+  EXPECT_EQ(media.fake.waitSteps.size(), 3u) << "12, 24, then the step that met the stop";
+  EXPECT_EQ(media.fake.cancels, 1);
 }
 
 TEST(MediaSessions, WhenTheRuntimeCannotBeJoinedEveryPollIsEmpty) {
@@ -591,36 +575,37 @@ TEST(MediaSessions, WhenTheRuntimeCannotBeJoinedEveryPollIsEmpty) {
 
 // --- playback commands ---------------------------------------------------------------
 
-TEST_F(MediaSessionsTest, TheTokenStaysWhileTheCommandSessionAndItsButtonsStay) {
-  fake_.sessions = {player(kSpotify, kSessionPaused), player(kAppleMusic)};
-  fake_.current = 0;
-  fake_.sessions[1].status = 3;
-  const std::uint64_t token = poll().token;
+TEST(MediaSessions, TheTokenStaysWhileTheCommandSessionAndItsButtonsStay) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify, kSessionPaused), player(kAppleMusic)};
+  media.fake.current = 0;
+  media.fake.sessions[1].status = 3;
+  const std::uint64_t token = media.poll().token;
   ASSERT_NE(token, 0u);
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(poll().token, token) << "unchanged polls";
-  fake_.sessions[0].status = kSessionPlaying;
-  EXPECT_EQ(poll().token, token) << "playing or not, the same buttons";
-  fake_.sessions[0].next = Flag::Off;
-  const std::uint64_t fewer = poll().token;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(media.poll().token, token) << "unchanged polls";
+  media.fake.sessions[0].status = kSessionPlaying;
+  EXPECT_EQ(media.poll().token, token) << "playing or not, the same buttons";
+  media.fake.sessions[0].next = Flag::Off;
+  const std::uint64_t fewer = media.poll().token;
   EXPECT_NE(fewer, token) << "a button went";
 
-  fake_.sessions[0].previous = Flag::Off;
-  fake_.sessions[0].pause = Flag::Off;
-  fake_.sessions[0].toggle = Flag::Off;
-  const MediaSnapshot none = poll();
+  media.fake.sessions[0].previous = Flag::Off;
+  media.fake.sessions[0].pause = Flag::Off;
+  media.fake.sessions[0].toggle = Flag::Off;
+  const MediaSnapshot none = media.poll();
   EXPECT_EQ(none.token, 0u) << "no button, no token";
   EXPECT_EQ(none.canPlayPause + none.canPrevious + none.canNext, 0);
-  command(fewer, PlaybackCommand::Previous, true);
-  EXPECT_EQ(fake_.commands, (std::vector<SentCommand>{})) << "its control is off now";
-  fake_.sessions[0].previous = Flag::On;
-  command(fewer, PlaybackCommand::Previous, true);
-  EXPECT_EQ(fake_.commands, (std::vector<SentCommand>{{0, SessionCommand::SkipPrevious}}))
+  media.command(fewer, PlaybackCommand::Previous, true);
+  EXPECT_EQ(media.fake.commands, (std::vector<SentCommand>{})) << "its control is off now";
+  media.fake.sessions[0].previous = Flag::On;
+  media.command(fewer, PlaybackCommand::Previous, true);
+  EXPECT_EQ(media.fake.commands, (std::vector<SentCommand>{{0, SessionCommand::SkipPrevious}}))
       << "a poll without buttons keeps the command session";
 
-  fake_.current.reset();
-  fake_.sessions[0].status = 3;
-  fake_.sessions[1].status = kSessionPlaying;
-  EXPECT_NE(poll().token, fewer) << "another player";
+  media.fake.current.reset();
+  media.fake.sessions[0].status = 3;
+  media.fake.sessions[1].status = kSessionPlaying;
+  EXPECT_NE(media.poll().token, fewer) << "another player";
 }
 
 struct RouteCase {
@@ -631,7 +616,7 @@ struct RouteCase {
   std::vector<SentCommand> sent;
 };
 
-TEST_F(MediaSessionsTest, ACommandGoesToTheSessionItsTokenNamesOrNowhere) {
+TEST(MediaSessions, ACommandGoesToTheSessionItsTokenNamesOrNowhere) {
   const RouteCase cases[] = {
       {"the latest token: play/pause on the command session",
        1,
@@ -653,32 +638,26 @@ TEST_F(MediaSessionsTest, ACommandGoesToTheSessionItsTokenNamesOrNowhere) {
   };
   for (const RouteCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeMediaSessions fake;
+    Sessions media;
+    FakeMediaSessions& fake = media.fake;
     // Three states, each with its own token: Apple Music playing without previous, then
     // Spotify paused (current), then YouTube Music playing.
     fake.sessions = {player(kSpotify, kSessionPaused), player(kYouTubeMusic), player(kAppleMusic)};
     fake.sessions[1].status = 3;
     fake.sessions[2].previous = Flag::Off;
-    MediaSessionOwner owner;
-    media_sessions_open(owner, fake.source());
-    const SyncEvent stop(EventReset::Manual);
-    MediaSnapshot out;
-    poll_media_sessions(out, owner, stop, true, false);
-    const std::uint64_t older = out.token;
+    const std::uint64_t older = media.poll(true, false).token;
     fake.sessions[2].status = 3;
     fake.current = 0;
-    poll_media_sessions(out, owner, stop, true, false);
-    const std::uint64_t before = out.token;
+    const std::uint64_t before = media.poll(true, false).token;
     fake.sessions[1].status = kSessionPlaying;
-    poll_media_sessions(out, owner, stop, true, false);
+    const MediaSnapshot out = media.poll(true, false);
     const std::uint64_t latest = out.token;
     ASSERT_EQ(out.appId, kYouTubeMusic);
     ASSERT_TRUE(older != 0 && before != older && latest != before && latest != older);
 
     const std::uint64_t tokens[] = {0, latest, before, older};
-    execute_playback_command(owner, tokens[c.token], static_cast<std::uint32_t>(c.command), c.playing);
+    media.command(tokens[c.token], c.command, c.playing);
     EXPECT_EQ(fake.commands, c.sent);
-    media_sessions_close(owner);
   }
 }
 
@@ -690,7 +669,7 @@ struct PlayPauseCase {
   std::vector<SentCommand> sent;
 };
 
-TEST_F(MediaSessionsTest, PlayPauseUsesTheSpecificControlElseTheToggleElseNothing) {
+TEST(MediaSessions, PlayPauseUsesTheSpecificControlElseTheToggleElseNothing) {
   const PlayPauseCase cases[] = {
       {"playing, pause enabled", true, Flag::Off, Flag::On, Flag::On, true, {{0, SessionCommand::Pause}}},
       {"playing, toggle only", true, Flag::On, Flag::Off, Flag::On, true, {{0, SessionCommand::TogglePlayPause}}},
@@ -708,65 +687,62 @@ TEST_F(MediaSessionsTest, PlayPauseUsesTheSpecificControlElseTheToggleElseNothin
   };
   for (const PlayPauseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeMediaSessions fake;
-    fake.sessions = {player(kSpotify, c.playing ? kSessionPlaying : kSessionPaused)};
-    fake.current = 0;
-    FakeSession& s = fake.sessions[0];
+    Sessions media;
+    media.fake.sessions = {player(kSpotify, c.playing ? kSessionPlaying : kSessionPaused)};
+    media.fake.current = 0;
+    FakeSession& s = media.fake.sessions[0];
     s.play = c.play;
     s.pause = c.pause;
     s.toggle = c.toggle;
-    MediaSessionOwner owner;
-    media_sessions_open(owner, fake.source());
-    const SyncEvent stop(EventReset::Manual);
-    MediaSnapshot out;
-    poll_media_sessions(out, owner, stop, true, false);
+    const MediaSnapshot out = media.poll(true, false);
     EXPECT_EQ(out.canPlayPause, c.offered ? 1 : 0);
-    execute_playback_command(owner, out.token, 1, c.playing);
-    EXPECT_EQ(fake.commands, c.sent);
-    media_sessions_close(owner);
+    media.command(out.token, PlaybackCommand::PlayPause, c.playing);
+    EXPECT_EQ(media.fake.commands, c.sent);
   }
 }
 
-TEST_F(MediaSessionsTest, ASkipIsSentOnlyWhileItsControlIsEnabledAndRefreshesTheProperties) {
-  fake_.sessions = {player(kSpotify)};
-  const std::uint64_t token = poll().token;
-  ASSERT_EQ(fake_.propertiesRequests.size(), 1u);
+TEST(MediaSessions, ASkipIsSentOnlyWhileItsControlIsEnabledAndRefreshesTheProperties) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  const std::uint64_t token = media.poll().token;
+  ASSERT_EQ(media.fake.propertiesRequests.size(), 1u);
 
-  fake_.sessions[0].next = Flag::Off;
-  command(token, PlaybackCommand::Next, true);
-  EXPECT_TRUE(fake_.commands.empty()) << "next was disabled since the poll";
-  fake_.sessions[0].next = Flag::On;
+  media.fake.sessions[0].next = Flag::Off;
+  media.command(token, PlaybackCommand::Next, true);
+  EXPECT_TRUE(media.fake.commands.empty()) << "next was disabled since the poll";
+  media.fake.sessions[0].next = Flag::On;
 
-  fake_.sessions[0].commandsAccepted = false;
-  command(token, PlaybackCommand::Next, true);
-  (void)poll();
-  EXPECT_EQ(fake_.propertiesRequests.size(), 1u) << "a failing skip call does not refresh";
+  media.fake.sessions[0].commandsAccepted = false;
+  media.command(token, PlaybackCommand::Next, true);
+  (void)media.poll();
+  EXPECT_EQ(media.fake.propertiesRequests.size(), 1u) << "a failing skip call does not refresh";
 
-  fake_.sessions[0].commandsAccepted = true;
-  command(token, PlaybackCommand::Previous, true);
-  const std::uint64_t skipped = fake_.now;
-  (void)poll();
-  EXPECT_EQ(fake_.propertiesRequests.back(), skipped) << "read at once after a skip";
-  command(token, PlaybackCommand::PlayPause, true);
-  (void)poll();
-  EXPECT_EQ(fake_.propertiesRequests.size(), 2u) << "play/pause does not refresh";
-  EXPECT_EQ(fake_.commands,
+  media.fake.sessions[0].commandsAccepted = true;
+  media.command(token, PlaybackCommand::Previous, true);
+  const std::uint64_t skipped = media.fake.now;
+  (void)media.poll();
+  EXPECT_EQ(media.fake.propertiesRequests.back(), skipped) << "read at once after a skip";
+  media.command(token, PlaybackCommand::PlayPause, true);
+  (void)media.poll();
+  EXPECT_EQ(media.fake.propertiesRequests.size(), 2u) << "play/pause does not refresh";
+  EXPECT_EQ(media.fake.commands,
             (std::vector<SentCommand>{
                 {0, SessionCommand::SkipNext}, {0, SessionCommand::SkipPrevious}, {0, SessionCommand::Pause}}));
 }
 
-TEST_F(MediaSessionsTest, ACommandOnASessionWhoseInfoOrControlsAreGoneDoesNothing) {
-  fake_.sessions = {player(kSpotify)};
-  const std::uint64_t token = poll().token;
-  fake_.sessions[0].hasControls = false;
-  command(token, PlaybackCommand::Next, true);
-  fake_.sessions[0].hasControls = true;
-  fake_.sessions[0].hasInfo = false;
-  command(token, PlaybackCommand::Next, true);
-  fake_.sessions[0].hasInfo = true;
-  fake_.sessions[0].statusReadable = false;
-  command(token, PlaybackCommand::PlayPause, true);
-  EXPECT_TRUE(fake_.commands.empty());
+TEST(MediaSessions, ACommandOnASessionWhoseInfoOrControlsAreGoneDoesNothing) {
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  const std::uint64_t token = media.poll().token;
+  media.fake.sessions[0].hasControls = false;
+  media.command(token, PlaybackCommand::Next, true);
+  media.fake.sessions[0].hasControls = true;
+  media.fake.sessions[0].hasInfo = false;
+  media.command(token, PlaybackCommand::Next, true);
+  media.fake.sessions[0].hasInfo = true;
+  media.fake.sessions[0].statusReadable = false;
+  media.command(token, PlaybackCommand::PlayPause, true);
+  EXPECT_TRUE(media.fake.commands.empty());
 }
 
 }  // namespace
