@@ -16,15 +16,9 @@
 namespace orvel {
 namespace {
 
-using namespace std::chrono_literals;
+using test::eventually;
 
-bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 2000; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return pred();
-}
+using namespace std::chrono_literals;
 
 TEST(CoreAudioPlatform, QueriesProcessesByPid) {
   const SyncEvent stop(EventReset::Manual);

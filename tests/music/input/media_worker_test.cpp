@@ -17,6 +17,8 @@
 namespace orvel {
 namespace {
 
+using test::eventually;
+
 using test::RecordedPollWait;
 using test::ScriptedSessions;
 using namespace std::chrono_literals;
@@ -41,15 +43,6 @@ struct IdleCapture {
 void capture_that_ends(MediaWorker&, void* context) { ++static_cast<IdleCapture*>(context)->runs; }
 
 bool signalled(const MediaWorker& worker) { return wait_for(worker.changed_event(), 0) == 0; }
-
-// Polls pred for up to ten seconds.
-bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 2000; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return pred();
-}
 
 // Runs f on another thread and tells whether it finished within the limit.
 bool finishes_within(std::chrono::seconds limit, std::function<void()> f) {

@@ -3,8 +3,11 @@
 // on the worker's stop event) so that requests pile up while the thread is busy.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "music/media_worker.h"
@@ -12,6 +15,15 @@
 #include "music/sync_event.h"
 
 namespace orvel::test {
+
+// Polls pred for up to ten seconds: long enough for a loaded machine.
+inline bool eventually(const std::function<bool()>& pred) {
+  for (int i = 0; i < 2000; ++i) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return pred();
+}
 
 struct ScriptedSessions {
   struct Flags {

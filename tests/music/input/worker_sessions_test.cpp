@@ -15,6 +15,8 @@
 namespace orvel {
 namespace {
 
+using test::eventually;
+
 using namespace std::chrono_literals;
 using test::FakeMediaSessions;
 using test::FakeSession;
@@ -26,14 +28,6 @@ FakeSession player(const wchar_t* appId, std::int32_t status) {
   s.appId = appId;
   s.status = status;
   return s;
-}
-
-bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 2000; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return pred();
 }
 
 class WorkerSessionsTest : public ::testing::Test {
