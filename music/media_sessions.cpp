@@ -164,8 +164,8 @@ MediaRef await_async_operation(const MediaSessionSource& s, const MediaRef& oper
 }
 
 float timeline_progress(const TimelineReading& t, double extraTicks) noexcept {
-  // In this order, so that no difference can overflow.
-  if (t.start < 0 || t.end - t.start <= 0 || t.position > t.end) return -1.0f;
+  // In this order, so that every difference is taken between 0 <= start < end.
+  if (t.start < 0 || t.end <= t.start || t.position > t.end) return -1.0f;
   if (t.end - t.start > Limits::kLongestTimelineTicks || t.position < t.start) return -1.0f;
   const double p = (extraTicks + static_cast<double>(t.position - t.start)) / static_cast<double>(t.end - t.start);
   return p < 0.0 ? 0.0f : static_cast<float>(std::min(p, 1.0));

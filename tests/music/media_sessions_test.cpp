@@ -312,6 +312,11 @@ TEST(MediaSessions, ProgressRunsOnAtThePlayersRateAndIsMinusOneWithoutAUsableTim
        -1.0f},
       {"a negative start", [](FakeSession& s, std::int64_t&) { s.timeline.start = -1; }, -1.0f},
       {"a timeline longer than 7 days", [](FakeSession& s, std::int64_t&) { s.timeline.end = kWeek + 1; }, -1.0f},
+      {"a start past a negative end does not overflow",
+       [](FakeSession& s, std::int64_t&) {
+         s.timeline = {std::numeric_limits<std::int64_t>::max(), -2, 0, false, 0};
+       },
+       -1.0f},
       {"extreme values do not overflow",
        [](FakeSession& s, std::int64_t&) {
          s.timeline = {0, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(), false, 0};
