@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/background_manager.h"
 #include "engine/control_replies.h"
 #include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
