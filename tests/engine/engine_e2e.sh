@@ -9,74 +9,41 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 scenario=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/tools/e2e_common.sh"
 wine_run="$root/scripts/wine-run"
-wineserver=/usr/lib/wine/wineserver
 tools="$build/tests/tools"
 work="$build/tests/engine/e2e"
 template="$work/template-prefix"
 engine_timeout=60
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 # The command tail of the first start a marker program recorded.
 marker_tail() { head -n 1 "$1" | cut -f 1 | tr -d '\r'; }
-expect_eq() {  # what actual expected
-  if [ "$2" == "$3" ]; then echo "ok: $1 = $2"; else fail "$1: got '$2', expected '$3'"; fi
-}
 
 if [ "$scenario" == template ]; then
-  # Scenarios only read it, so one made earlier in this build tree still serves.
-  [ -f "$template/.orvel-ready" ] && exit 0
-  rm -rf "$template" "$template.lock"
-  mkdir -p "$work"
-  "$wine_run" "$template" cmd /c exit 0 >/dev/null 2>&1
-  WINEPREFIX=$template "$wineserver" -w
-  [ -f "$template/.orvel-ready" ] || { echo "no prefix made"; exit 1; }
-  exit 0
+  e2e_make_template "$template"
+  exit
 fi
 
 dir="$work/$scenario"
 prefix="$dir/prefix"
 rm -rf "$dir"
 mkdir -p "$dir/app"
-# The system folder's libraries are only read: link them and copy the rest (registry,
-# profile), so that no scenario can change the clean prefix or another scenario's.
-mkdir -p "$prefix"
-tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || exit 1
-cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" || exit 1
+e2e_copy_prefix "$template" "$prefix" || exit 1
 cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
 case "$scenario" in
   # Attaching needs frame pacing, which Wine's swap chains lack: the test-paced build.
   desktop_layer | composition_layout) cp "$build/tests/engine/test-pacing/OrvelWallpaper.exe" "$dir/app/" ;;
 esac
-
-xvfb_pid=
-cleanup() {
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1
-  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  [ "$failures" -eq 0 ] && rm -rf "$prefix"
-}
-trap cleanup EXIT
+trap 'e2e_stop "$prefix"' EXIT
 
 # A private display of a size no default matches, so the engine's reply must read it.
 screen_width=1366
 screen_height=768
-Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
-[ -s "$dir/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$dir/display")"
+e2e_start_display "$dir" "${screen_width}x${screen_height}" || exit 1
 
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
 app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
 studio_marker="$dir/app/OrvelSettings.exe.runs.txt"
-users="$prefix/drive_c/users"
-data_folder="$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)/AppData/Local/OrvelWallpaperPublic"
+data_folder=$(e2e_data_folder "$prefix")
 
 driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 driver_code() {
