@@ -128,6 +128,14 @@ LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wParam, L
   return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
+LRESULT on_web_audio_copydata(EngineApp& app, HWND sender, const COPYDATASTRUCT* data) {
+  if (!data) return 0;
+  return receive_web_audio(app, sender, data->dwData, data->lpData, data->cbData, ::GetTickCount64(),
+                           system_web_sender_queries())
+             ? 1
+             : 0;
+}
+
 void rerun_background_pass(EngineApp& app) {
   app.surfacePlacedAfterPass = 0;
   app.passAttempts += 1;

@@ -4,8 +4,8 @@
 
 #include "engine/control_window.h"
 #include "engine/desktop_layer.h"
-#include "engine/engine_placeholders.h"
 #include "engine/engine_deps.h"
+#include "engine/engine_placeholders.h"
 #include "engine/housekeeping_rules.h"
 #include "engine/pause_policy.h"
 #include "engine/playback_buttons.h"
@@ -60,15 +60,6 @@ EngineApp* bound_engine_app(HWND window, UINT message, LPARAM lParam) noexcept {
     return app;
   }
   return reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-void forget_web_sender(EngineApp& app) {
-  app.webSenderWindow = nullptr;
-  app.webSenderPid = 0;
-  app.webTrack.reset();
-  app.webLevels = {};
-  app.webPacketTick = 0;
-  app.webLevelsTick = 0;
 }
 
 bool register_engine_window_classes(HINSTANCE module, HICON icon) {

@@ -1,7 +1,7 @@
-// The engine pieces that start-up and the control window call but that are built later:
-// the still-background manager and the web-audio bridge. Each keeps its final signature;
-// the bodies in engine_placeholders_win.cpp are minimal (every background pass fails,
-// web audio is refused) and are replaced as the real ones land.
+// The engine piece that start-up and the control window call but that is built later:
+// the still-background manager. It keeps its final signature; the body in
+// engine_placeholders_win.cpp is minimal (every background pass fails) and is replaced
+// when the real one lands.
 #pragma once
 
 #include <windows.h>
@@ -15,11 +15,6 @@
 namespace orvel {
 
 struct EngineApp;
-
-// Browser-host registration and the web-audio bridge.
-[[nodiscard]] bool unregister_browser_host();
-[[nodiscard]] int run_browser_host();
-[[nodiscard]] LRESULT on_web_audio_copydata(EngineApp& app, HWND sender, const COPYDATASTRUCT* data);
 
 enum class BackgroundPassStatus : std::uint32_t { None = 0, Working = 1, Set = 2, Restored = 3, Failed = 4 };
 

@@ -9,8 +9,8 @@
 #include "engine/command_line.h"
 #include "engine/control_window.h"
 #include "engine/engine_app.h"
-#include "engine/engine_placeholders.h"
 #include "engine/engine_deps.h"
+#include "engine/engine_placeholders.h"
 #include "settings/platform/owned.h"
 
 namespace orvel {
@@ -24,7 +24,7 @@ constexpr DWORD kRestorePollMs = 25;
 // Puts back the user's own backgrounds and removes the engine's sign-in start and
 // browser-host registration; 0 only when both the Run value and the backgrounds are done.
 int restore_and_exit() {
-  (void)unregister_browser_host();
+  unregister_browser_host();
   std::wstring dataFolder = data_folder_path();
   const bool runRemoved = set_run_at_startup(false);
   BackgroundManager manager(std::move(dataFolder));

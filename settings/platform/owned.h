@@ -2,8 +2,8 @@
 // pointers use Microsoft::WRL::ComPtr (<wrl/client.h>) instead.
 #pragma once
 
-#include <windows.h>
 #include <objbase.h>
+#include <windows.h>
 
 #include <utility>
 
@@ -79,6 +79,8 @@ using UniqueMenu = Owned<NullHandleTraits<HMENU, &::DestroyMenu>>;
 using UniqueModule = Owned<NullHandleTraits<HMODULE, &::FreeLibrary>>;
 using UniqueWinEventHook = Owned<NullHandleTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
 using UniquePowerNotification = Owned<NullHandleTraits<HPOWERNOTIFY, &::UnregisterPowerSettingNotification>>;
+// CommandLineToArgvW's argument array.
+using UniqueArgv = Owned<NullHandleTraits<LPWSTR*, &::LocalFree>>;
 // Strings the system allocates for us with CoTaskMemAlloc (SHGetKnownFolderPath).
 using UniqueCoTaskMemString = Owned<NullHandleTraits<PWSTR, &::CoTaskMemFree>>;
 
