@@ -366,9 +366,19 @@ update_schedule() {
   done
 }
 
+# The engine executable as the browser's host, driven through pipes by a test that plays
+# the browser and owns the only window of the engine's class in this prefix.
+browser_host_mode() {
+  local out="$dir/browser_host_wine_test.out"
+  timeout 200 "$wine_run" "$prefix" "$build/tests/music/browser_host_wine_test.exe" >"$out" 2>&1
+  local rc=$?
+  tr -d '\r' <"$out"
+  expect_eq "exit code of the host-mode test" "$rc" 0
+}
+
 case "$scenario" in
   elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings | \
-    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule)
+    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule | browser_host_mode)
     "$scenario"
     ;;
   *)
