@@ -15,6 +15,7 @@ tools="$build/tests/tools"
 work="$build/tests/engine/e2e"
 template="$work/template-prefix"
 engine_timeout=60
+extension_id=$(sed -n 's/.*webAudioExtensionId = "\(.*\)";/\1/p' "$build/generated/orvel/build_config.h")
 
 failures=0
 fail() {
@@ -50,7 +51,7 @@ cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" |
 cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
 case "$scenario" in
   # Attaching needs frame pacing, which Wine's swap chains lack: the test-paced build.
-  desktop_layer | composition_layout) cp "$build/tests/engine/test-pacing/OrvelWallpaper.exe" "$dir/app/" ;;
+  desktop_layer | composition_layout | web_audio) cp "$build/tests/engine/test-pacing/OrvelWallpaper.exe" "$dir/app/" ;;
 esac
 
 xvfb_pid=
@@ -376,9 +377,80 @@ browser_host_mode() {
   expect_eq "exit code of the host-mode test" "$rc" 0
 }
 
+# A browser tab's levels through a host process of this engine's executable: the music
+# status turns to web audio and back after the silence window, a pause past the drop time
+# ends the host, and hosts or senders of another executable are refused.
+web_audio() {
+  driver set-dword MusicConsentVersion 1 >/dev/null
+  shell_start "$dir/shell.log" "$dir/stop"
+  engine_start
+  local out
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not attached and animating: $out"
+  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
+  expect_eq "a hello from another program" "$(driver copydata-hello 3)" 0
+
+  standin() { timeout 150 "$wine_run" "$prefix" "$tools/browser_standin.exe" "$tools/run-nonelevated.exe" "$@" | tr -d '\r'; }
+  out=$(standin "$app_exe" 3 play)
+  local rc=$?
+  echo "$out"
+  expect_eq "exit code of the browser stand-in" "$rc" 0
+  grep -q FAIL <<<"$out" && fail "the browser stand-in reported a failure"
+
+  mkdir -p "$dir/other"
+  cp "$dir/app/OrvelWallpaper.exe" "$dir/other/"
+  expect_eq "a host from another copy of the executable" "$(standin "$(win_path "$dir/other/OrvelWallpaper.exe")" 1 greet)" \
+    "exit 1"
+  expect_eq "a host named in other letters" "$(standin "${app_exe,,}" 2 greet)" "ready exit 0"
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  shell_stop "$dir/shell.log" "$dir/stop"
+}
+
+# "Set up web audio" (a stand-in of the studio beside the engine, in a folder named with
+# non-ASCII letters) writes the manifest and the browser's key only with consent; the
+# engine's "--restore" removes both.
+browser_host_registration() {
+  local folder="$dir/M\u00fcsik \u97f3\u697d"
+  folder=$(printf '%b' "$folder")
+  mkdir -p "$folder"
+  cp "$dir/app/OrvelWallpaper.exe" "$folder/"
+  cp "$tools/browser_host_setup.exe" "$folder/OrvelSettings.exe"
+  local manifest="$data_folder/OrvelBrowserHost.json"
+  local key='HKCU\Software\Microsoft\Edge\NativeMessagingHosts\com.orvelwallpaper.browser'
+  setup() {
+    timeout 60 "$wine_run" "$prefix" "$folder/OrvelSettings.exe" >/dev/null 2>&1
+    echo $?
+  }
+  key_value() { timeout 60 "$wine_run" "$prefix" reg query "$key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'; }
+
+  expect_eq "set-up without consent" "$(setup)" 1
+  [ -e "$manifest" ] && fail "a manifest was written without consent"
+  expect_eq "key without consent" "$(key_value)" ""
+
+  driver set-dword MusicConsentVersion 1 >/dev/null
+  expect_eq "set-up with consent" "$(setup)" 0
+  local engine_path
+  engine_path=$(win_path "$folder/OrvelWallpaper.exe")
+  printf '%s' "{\"name\":\"com.orvelwallpaper.browser\",\"description\":\"Orvel Wallpaper local media\",\"type\":\"stdio\",\"path\":\"${engine_path//\\/\\\\}\",\"allowed_origins\":[\"chrome-extension://$extension_id/\"]}" \
+    >"$dir/expected-manifest.json"
+  if cmp -s "$manifest" "$dir/expected-manifest.json"; then
+    echo "ok: manifest $(cat "$manifest")"
+  else
+    fail "manifest: '$(cat "$manifest" 2>/dev/null)'"
+  fi
+  local user
+  user=$(basename "$(dirname "$(dirname "$(dirname "$data_folder")")")")
+  expect_eq "key value" "$(key_value)" "C:\\users\\$user\\AppData\\Local\\OrvelWallpaperPublic\\OrvelBrowserHost.json"
+
+  engine_run --restore >/dev/null
+  [ -e "$manifest" ] && fail "--restore left the manifest"
+  expect_eq "key after --restore" "$(key_value)" ""
+}
+
 case "$scenario" in
   elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings | \
-    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule | browser_host_mode)
+    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule | browser_host_mode | \
+    web_audio | browser_host_registration)
     "$scenario"
     ;;
   *)
