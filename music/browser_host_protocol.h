@@ -30,50 +30,43 @@ inline constexpr std::string_view kReadyMessage = "\"ready\"";
 // false and leaves the bands before it written.
 [[nodiscard]] bool parse_levels_message(std::string_view text, WebAudioPacket& packet);
 
-// Reads size bytes with read(char* buffer, std::uint32_t size) -> bytes read, calling it
-// until they are complete; a call that reads nothing (failure or end of input) fails.
-template <typename Read>
-[[nodiscard]] bool read_exactly(Read& read, char* buffer, std::uint32_t size) {
+// Moves size bytes with transfer(bytes, size) -> bytes moved (a ReadFile or WriteFile),
+// calling it until all are moved; a call that moves nothing (a failure, the end of the
+// input) fails.
+template <typename Transfer, typename Byte>
+[[nodiscard]] bool transfer_all(Transfer& transfer, Byte* bytes, std::uint32_t size) {
   while (size > 0) {
-    const std::uint32_t got = read(buffer, size);
-    if (got == 0 || got > size) return false;
-    buffer += got;
-    size -= got;
+    const std::uint32_t moved = transfer(bytes, size);
+    if (moved == 0 || moved > size) return false;
+    bytes += moved;
+    size -= moved;
   }
   return true;
 }
 
-// One incoming frame into text, sized to its length; false when the input fails or
-// ends early, or the length is 0 or above kMaxHostMessageBytes.
+// One incoming frame into text, sized to its length, read with read(char* buffer,
+// std::uint32_t size) -> bytes read; false when the input fails or ends early, or the
+// length is 0 or above kMaxHostMessageBytes.
 template <typename Read>
 [[nodiscard]] bool read_host_frame(Read&& read, std::string& text) {
   char header[4] = {};
-  if (!read_exactly(read, header, sizeof header)) return false;
+  if (!transfer_all(read, header, sizeof header)) return false;
   std::uint32_t length = 0;
   for (int i = 0; i < 4; ++i) length |= static_cast<std::uint32_t>(static_cast<unsigned char>(header[i])) << (8 * i);
   if (length == 0 || length > kMaxHostMessageBytes) return false;
   text.assign(length, '\0');
-  return read_exactly(read, text.data(), length);
+  return transfer_all(read, text.data(), length);
 }
 
 // Writes the length and then the text with write(const char* bytes, std::uint32_t size)
-// -> bytes written, repeating until each is complete; a call that writes nothing fails.
+// -> bytes written.
 template <typename Write>
 [[nodiscard]] bool write_host_frame(Write&& write, std::string_view text) {
   if (text.size() > UINT32_MAX) return false;
   const auto length = static_cast<std::uint32_t>(text.size());
   const char header[4] = {static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(length >> 16),
                           static_cast<char>(length >> 24)};
-  const auto write_all = [&write](const char* bytes, std::uint32_t size) {
-    while (size > 0) {
-      const std::uint32_t put = write(bytes, size);
-      if (put == 0 || put > size) return false;
-      bytes += put;
-      size -= put;
-    }
-    return true;
-  };
-  return write_all(header, sizeof header) && write_all(text.data(), length);
+  return transfer_all(write, header, sizeof header) && transfer_all(write, text.data(), length);
 }
 
 }  // namespace orvel

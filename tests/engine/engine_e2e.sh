@@ -146,6 +146,16 @@ shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }
 # "ok" when every gap between consecutive ticks on stdin is at least $1 ms.
 gaps_at_least() { awk -v min="$1" 'NR > 1 && $1 - last < min { bad = 1 } { last = $1 } END { print bad ? "short" : "ok" }'; }
 
+# Music consent, the fake shell (attach_with_music LOG STOP) and the engine attached to it;
+# attach_status gets the status reply and the milliseconds the attach took.
+attach_with_music() {
+  driver set-dword MusicConsentVersion 1 >/dev/null
+  shell_start "$1" "$2"
+  engine_start
+  attach_status=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) ||
+    fail "not attached and animating at start-up: $attach_status"
+}
+
 # --- scenarios ----------------------------------------------------------------------
 
 # Wine runs everything elevated: the engine refuses before it makes anything.
@@ -239,14 +249,11 @@ unparsable_settings() {
 # with "Pause animation", runs music only while it animates (consent given), detaches
 # when the shell goes, and attaches to a new shell no sooner than 3 s after its last try.
 desktop_layer() {
-  driver set-dword MusicConsentVersion 1 >/dev/null
-  shell_start "$dir/shell1.log" "$dir/stop1"
-  engine_start
-  local out
   # Measured from the control window; the single request to the first shell shows the
   # attach came from start-up and not from a later retry.
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not attached and animating at start-up: $out"
-  echo "ok: attached and animating (status, ms: $out)"
+  attach_with_music "$dir/shell1.log" "$dir/stop1"
+  echo "ok: attached and animating (status, ms: $attach_status)"
+  local out
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
   expect_eq "requests to the first shell" "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
   expect_eq "surface made in the layer" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell1.log")" \
@@ -381,11 +388,8 @@ browser_host_mode() {
 # status turns to web audio and back after the silence window, a pause past the drop time
 # ends the host, and hosts or senders of another executable are refused.
 web_audio() {
-  driver set-dword MusicConsentVersion 1 >/dev/null
-  shell_start "$dir/shell.log" "$dir/stop"
-  engine_start
+  attach_with_music "$dir/shell.log" "$dir/stop"
   local out
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not attached and animating: $out"
   [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
   expect_eq "a hello from another program" "$(driver copydata-hello 3)" 0
 
