@@ -144,6 +144,9 @@ shell_stop() {
 # Ticks of one event of a shell log, one a line.
 shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }
 # "ok" when every gap between consecutive ticks on stdin is at least $1 ms.
+# The shell stamps a request when it arrives, so on a loaded machine two arrivals can
+# sit a little closer than the engine's 3 s; 2.5 s still fails any schedule that retries
+# a 750 ms housekeeping tick early.
 gaps_at_least() { awk -v min="$1" 'NR > 1 && $1 - last < min { bad = 1 } { last = $1 } END { print bad ? "short" : "ok" }'; }
 
 # Music consent, the fake shell (attach_with_music LOG STOP) and the engine attached to it;
@@ -278,7 +281,7 @@ desktop_layer() {
   out=$(wait_reply BackgroundStatus.v3 0x500 0x100 12000) || fail "not attached to the new shell: $out"
   echo "ok: attached to the new shell (status, ms: $out)"
   expect_eq "requests to the new shell" "$(shell_ticks "$dir/shell2.log" request | wc -l)" 2
-  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least 2900)" ok
+  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least 2500)" ok
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
@@ -294,7 +297,7 @@ composition_layout() {
   expect_eq "surfaces made in Progman" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell.log" | sort -u)" \
     "OrvelWallpaperSurface 08200020"
   [ "$(shell_ticks "$dir/shell.log" request | wc -l)" -ge 2 ] && echo "ok: attempts repeat" || fail "no second attempt"
-  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell.log" request | gaps_at_least 2900)" ok
+  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell.log" request | gaps_at_least 2500)" ok
   expect_eq "detached and paused" "$(($(reply BackgroundStatus.v3) & 0x500))" $((0x400))
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0

@@ -1,0 +1,43 @@
+#include "studio/pack_library.h"
+
+#include <algorithm>
+
+#include "settings/path_rules.h"
+#include "studio/pack_rules.h"
+
+namespace orvel {
+namespace {
+
+constexpr std::wstring_view kLibraryFolderName = L"Wallpapers";
+
+bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+}  // namespace
+
+std::vector<std::wstring> pack_library_folders(std::wstring_view exePath, std::wstring_view dataFolder) {
+  std::vector<std::wstring> folders;
+  const std::wstring exeFolder = containing_folder(exePath);
+  if (!exeFolder.empty()) folders.push_back(exeFolder + std::wstring(kLibraryFolderName));
+  if (!dataFolder.empty()) folders.push_back(data_library_folder(dataFolder));
+  return folders;
+}
+
+std::wstring data_library_folder(std::wstring_view dataFolder) {
+  return std::wstring(dataFolder) + L"\\" + std::wstring(kLibraryFolderName);
+}
+
+bool is_library_pack_name(std::wstring_view fileName) { return extension_of(fileName) == kPackExtension; }
+
+void sort_pack_library(std::vector<std::wstring>& paths) { std::sort(paths.begin(), paths.end()); }
+
+std::wstring pack_list_name(std::wstring_view path) {
+  const std::wstring_view name = file_name_of(path);
+  std::wstring_view stem = name.substr(0, name.size() - extension_of(name).size());
+  if (stem.size() > kMaxPackNameChars) {
+    stem = stem.substr(0, kMaxPackNameChars);
+    if (is_high_surrogate(stem.back())) stem.remove_suffix(1);
+  }
+  return std::wstring(stem);
+}
+
+}  // namespace orvel

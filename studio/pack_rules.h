@@ -1,0 +1,54 @@
+// Wallpaper packs (".orvel" files): the pack text of one visual design, read strictly
+// and size-limited because a pack is outside input. Loading one changes only the
+// draft's visual part; the user still applies it.
+//
+// The Library page's commands:
+// - import (command 119): after the open dialog, has_import_extension(path) or the status
+//   line shows kPackWrongExtensionText; then load_pack (read_pack, pack_library_files.h);
+//   on success copy_pack_to_library and, when that fails, kPackCopySkippedText, else
+//   refresh_pack_library.
+// - load_pack: read_pack -> set_visual_part(draft, pack); load_controls;
+//   kPackLoadedText. Nothing -> kPackNotSupportedText, the draft unchanged.
+// - export (command 121): read_controls; the save dialog with kPackExportFileName and the
+//   default extension "orvel"; write_pack(path, visual_part(draft), true);
+//   kPackExportedText or kPackExportFailedText.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "studio/style_drafts.h"
+
+namespace orvel {
+
+inline constexpr std::size_t kMaxPackBytes = 16384;
+inline constexpr std::wstring_view kPackExtension = L".orvel";
+
+inline constexpr std::wstring_view kPackFilterName = L"Orvel wallpaper packs (*.orvel)";
+inline constexpr std::wstring_view kPackFilterPattern = L"*.orvel";
+inline constexpr std::wstring_view kPackExportFileName = L"Orvel Design.orvel";
+inline constexpr std::wstring_view kPackHintText = L"Packs load into the draft. Apply to desktop when ready.";
+inline constexpr std::wstring_view kPackLoadedText = L"Wallpaper pack loaded into the draft.";
+inline constexpr std::wstring_view kPackNotSupportedText = L"This file is not a supported local Orvel wallpaper pack.";
+inline constexpr std::wstring_view kPackWrongExtensionText = L"Select a file with the .orvel extension.";
+inline constexpr std::wstring_view kPackCopySkippedText =
+    L"Draft loaded. The library copy was skipped or already exists.";
+inline constexpr std::wstring_view kPackExportedText = L"Draft exported as a wallpaper pack.";
+inline constexpr std::wstring_view kPackExportFailedText = L"Windows could not save the wallpaper pack.";
+
+// The visual part of a pack of 1..16384 bytes that the settings text parser accepts
+// without the legacy `Desktop` key; system and music keys in it are dropped.
+[[nodiscard]] std::optional<VisualPart> parse_pack(std::string_view bytes);
+
+// The file name of a path: the text after its last "\" or "/".
+[[nodiscard]] std::wstring_view file_name_of(std::wstring_view path);
+
+// The extension of a file name: from its last dot, dot included; none (empty) when there
+// is no dot or the only dot begins the name (".orvel" has none).
+[[nodiscard]] std::wstring_view extension_of(std::wstring_view fileName);
+
+// The import accepts ".orvel" in any letter case.
+[[nodiscard]] bool has_import_extension(std::wstring_view path);
+
+}  // namespace orvel

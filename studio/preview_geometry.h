@@ -1,0 +1,99 @@
+// The draft preview as an editor: which edit a page offers, where a press lands, and
+// what a drag writes into the page controls. Coordinates are the preview's signed client
+// pixels; width and height its client size.
+//
+// The preview window calls these from its mouse messages:
+// - WM_LBUTTONDOWN: by preview_edit_mode(page, draft):
+//   BarArea: press_bar_area(x, y, W, H, dpi, draft.bars); a drag -> keep it, capture.
+//   MediaWidget: press_media_widget(x, y, W, H, draft, demo playback state):
+//     PlayPause -> set checkbox 114 to the opposite of Animate demo and send the main
+//                  window WM_COMMAND for 114;
+//     Previous / Next -> press_demo_song (preview_geometry_demo.h), invalidate;
+//     Widget -> keep the grab offset, drag mode 32, capture, cursor IDC_SIZEALL.
+// - WM_MOUSEMOVE while dragging: with the loading guard set, write drag_bar_edges into
+//   edits 200..203 (left, right, top, bottom) or drag_media_widget into edits 220, 221
+//   (after clearing checkbox 143 "Use suggested position"); clear the guard, then
+//   read_controls, and invalidate the preview when it succeeds.
+// - WM_LBUTTONUP releases the capture; WM_CAPTURECHANGED ends the drag.
+#pragma once
+
+#include <cstdint>
+
+#include "render/playback_state.h"
+#include "settings/settings_record.h"
+
+namespace orvel {
+
+// Windows' MulDiv: a × b / c rounded half away from zero, -1 when c is 0 or the result
+// does not fit.
+[[nodiscard]] std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c);
+
+enum class PreviewEditMode {
+  None,
+  BarArea,      // page 1 ("Orvel Settings") with Neon Bars; also the renderer's edit overlay
+  MediaWidget,  // page 3 (Music) with the media widget shown
+};
+
+[[nodiscard]] PreviewEditMode preview_edit_mode(std::int32_t page, const WallpaperSettings& draft);
+
+// Edge bits of a bar-area drag; a corner is the sum of two.
+enum BarDragBits : std::int32_t {
+  kDragLeft = 1,
+  kDragRight = 2,
+  kDragTop = 4,
+  kDragBottom = 8,
+  kDragWholeArea = 16,
+  kDragMediaWidget = 32,
+};
+
+struct BarEdges {
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  bool operator==(const BarEdges&) const = default;
+};
+
+struct BarAreaDrag {
+  std::int32_t mode = 0;  // 0: the press missed the area, nothing to capture
+  std::int32_t startX = 0;
+  std::int32_t startY = 0;
+  BarEdges atPress;
+};
+
+// Presses within MulDiv(8, dpi, 96) pixels of an edge grab that edge (the nearer one,
+// the left or top on a tie); presses inside away from the edges grab the whole area.
+[[nodiscard]] BarAreaDrag press_bar_area(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                         std::uint32_t dpi, const BarSettings& bars);
+
+// The edges in percent for the pointer at (x, y): the grabbed edges follow the pointer
+// but stay inside 0..100 and 2 apart; the whole area moves without leaving 0..100.
+[[nodiscard]] BarEdges drag_bar_edges(const BarAreaDrag& drag, std::int32_t x, std::int32_t y, std::int32_t width,
+                                      std::int32_t height);
+
+enum class WidgetPress { None, PlayPause, Previous, Next, Widget };
+
+struct WidgetPressResult {
+  WidgetPress hit = WidgetPress::None;
+  float grabDx = 0.0f;  // pointer minus widget centre, for Widget
+  float grabDy = 0.0f;
+};
+
+// The buttons first, then the widget body (a circle for the vinyl disc; a box 1.56 S
+// wide for the Cassette and S wide for the Square cover, S high), laid out by
+// layout_media_widget exactly as the renderer draws it.
+[[nodiscard]] WidgetPressResult press_media_widget(std::int32_t x, std::int32_t y, std::int32_t width,
+                                                   std::int32_t height, const WallpaperSettings& draft,
+                                                   const PlaybackState& playback);
+
+struct CoverPosition {
+  std::int32_t x = 0;  // Cover X (%)
+  std::int32_t y = 0;  // Cover Y (%)
+  bool operator==(const CoverPosition&) const = default;
+};
+
+// Where the widget centre goes, in percent of the preview, clamped to 0..100.
+[[nodiscard]] CoverPosition drag_media_widget(std::int32_t x, std::int32_t y, float grabDx, float grabDy,
+                                              std::int32_t width, std::int32_t height);
+
+}  // namespace orvel
