@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "engine/background_manager.h"
 #include "engine/control_replies.h"
 #include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
-#include "engine/engine_placeholders.h"
 #include "engine/housekeeping.h"
 #include "engine/pause_policy.h"
 #include "engine/playback_buttons.h"

@@ -2,10 +2,10 @@
 
 #include <random>
 
+#include "engine/background_pass_win.h"
 #include "engine/control_window.h"
 #include "engine/desktop_layer.h"
 #include "engine/engine_deps.h"
-#include "engine/engine_placeholders.h"
 #include "engine/housekeeping_rules.h"
 #include "engine/pause_policy.h"
 #include "engine/playback_buttons.h"
@@ -92,7 +92,7 @@ bool EngineApp::init(HINSTANCE module) {
   auto loaded = load_settings(dataFolder, true);
   if (!loaded) return false;
   settings = *loaded;
-  backgroundManager = std::make_unique<BackgroundManager>(dataFolder);
+  backgroundManager = std::make_unique<BackgroundManager>(dataFolder, system_background_platform());
   register_status_messages(*this);
 
   trayIcon = ::LoadIconW(module, MAKEINTRESOURCEW(kIconResource));

@@ -4,11 +4,6 @@ namespace orvel {
 
 std::uint64_t elapsed_ms(std::uint64_t now, std::uint64_t since) { return now > since ? now - since : 0; }
 
-bool update_check_due(std::uint64_t now, std::uint64_t lastAttempt, std::uint64_t lastCheck) {
-  if (lastAttempt <= now && now - lastAttempt < kUpdateAttemptGap) return false;
-  return lastCheck == 0 || lastCheck > now || now - lastCheck >= kUpdateCheckGap;
-}
-
 bool web_sender_silent(std::uint64_t now, std::uint64_t webPacketTick) {
   return elapsed_ms(now, webPacketTick) >= kWebSenderSilenceMs;
 }

@@ -1,5 +1,6 @@
-// The housekeeping timer's decisions: when each of its steps is due, the update-check
-// throttle shared with the updater, and what a reloaded settings file changes.
+// The housekeeping timer's decisions: when each of its steps is due and what a reloaded
+// settings file changes. The update-check throttle is the settings library's, shared
+// with the updater.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,6 @@ namespace orvel {
 
 inline constexpr std::uint32_t kHousekeepingPeriodMs = 750;
 inline constexpr std::uint64_t kUpdateEvaluationMs = 60000;
-// FILETIME units of 100 ns.
-inline constexpr std::uint64_t kUpdateAttemptGap = 9000000000ull;  // 15 minutes
-inline constexpr std::uint64_t kUpdateCheckGap = 864000000000ull;  // 24 hours
 inline constexpr std::uint64_t kWebSenderSilenceMs = 1501;
 inline constexpr std::uint64_t kReloadIntervalMs = 750;
 inline constexpr std::uint64_t kAttachIntervalMs = 3000;
@@ -22,11 +20,6 @@ inline constexpr std::uint32_t kMaxPassAttempts = 4;
 
 // Milliseconds from since to now; 0 when since is later (a tick taken after now).
 [[nodiscard]] std::uint64_t elapsed_ms(std::uint64_t now, std::uint64_t since);
-
-// The throttle on scheduled checks, over FILETIME stamps (0 = missing): no attempt in the
-// last 15 minutes (an attempt stamp in the future does not block), and no conclusive
-// check in the last 24 hours (a check stamp in the future does not block either).
-[[nodiscard]] bool update_check_due(std::uint64_t now, std::uint64_t lastAttempt, std::uint64_t lastCheck);
 
 [[nodiscard]] bool web_sender_silent(std::uint64_t now, std::uint64_t webPacketTick);
 [[nodiscard]] bool reload_due(bool pending, std::uint64_t now, std::uint64_t lastReloadTick);

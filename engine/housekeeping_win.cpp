@@ -2,15 +2,15 @@
 
 #include <optional>
 
+#include "engine/background_manager.h"
 #include "engine/control_window.h"
 #include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
-#include "engine/engine_placeholders.h"
 #include "engine/housekeeping_rules.h"
 #include "engine/pause_policy.h"
 #include "engine/playback_buttons.h"
 #include "engine/render_device.h"
-#include "engine/update_stamps.h"
+#include "settings/update_stamps.h"
 
 namespace orvel {
 
@@ -26,9 +26,7 @@ void schedule_update_check(EngineApp& app, std::uint64_t now) {
   if (now < app.nextUpdateCheckTick) return;
   app.nextUpdateCheckTick = now + kUpdateEvaluationMs;
   if (app.settings.system.CheckForUpdates != 1) return;
-  if (!update_check_due(system_time_now(), read_update_stamp(kLastUpdateAttemptValue),
-                        read_update_stamp(kLastUpdateCheckValue)))
-    return;
+  if (!is_update_check_due()) return;
   (void)launch_sibling(app.controlWindow.get(), L"OrvelUpdate.exe", L"--background");
 }
 

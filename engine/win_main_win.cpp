@@ -2,15 +2,17 @@
 // rule with its probe of a running engine, "--restore", and the engine run itself.
 #include <windows.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/background_pass_win.h"
 #include "engine/command_line.h"
 #include "engine/control_window.h"
 #include "engine/engine_app.h"
 #include "engine/engine_deps.h"
-#include "engine/engine_placeholders.h"
 #include "settings/platform/owned.h"
 
 namespace orvel {
@@ -19,7 +21,8 @@ namespace {
 
 constexpr wchar_t kSingleInstanceMutex[] = L"Local\\OrvelWallpaper.SingleInstance";
 constexpr UINT kProbeTimeoutMs = 150;
-constexpr DWORD kRestorePollMs = 25;
+// A restore sets at most one picture per monitor; a shell that takes longer is hung.
+constexpr std::chrono::milliseconds kRestoreLimit{30000};
 
 // Puts back the user's own backgrounds and removes the engine's sign-in start and
 // browser-host registration; 0 only when both the Run value and the backgrounds are done.
@@ -27,12 +30,14 @@ int restore_and_exit() {
   unregister_browser_host();
   std::wstring dataFolder = data_folder_path();
   const bool runRemoved = set_run_at_startup(false);
-  BackgroundManager manager(std::move(dataFolder));
-  manager.request_pass(0, WallpaperSettings{}, 0);
-  BackgroundPassStatus status = manager.status();
-  while (status == BackgroundPassStatus::Working) {
-    ::Sleep(kRestorePollMs);
-    status = manager.status();
+  auto manager = std::make_unique<BackgroundManager>(std::move(dataFolder), system_background_platform());
+  manager->request_pass(0, WallpaperSettings{}, 0);
+  const BackgroundPassStatus status = manager->wait_while_working(kRestoreLimit);
+  if (status == BackgroundPassStatus::Working) {
+    // Joining a worker stuck in the shell would hang the uninstaller that waits for us;
+    // the process ends right after this and takes the worker with it.
+    (void)manager.release();
+    return 1;
   }
   return runRemoved && status == BackgroundPassStatus::Restored ? 0 : 1;
 }

@@ -6,6 +6,7 @@ orvel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 orvel_packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth x11-utils fonts-dejavu-core
+  python3 openssl iproute2
 )
 
 # Parallel jobs for builds and ctest; ORVEL_JOBS lowers it on a shared machine.

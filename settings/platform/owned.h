@@ -2,8 +2,11 @@
 // pointers use Microsoft::WRL::ComPtr (<wrl/client.h>) instead.
 #pragma once
 
-#include <objbase.h>
 #include <windows.h>
+
+#include <bcrypt.h>
+#include <objbase.h>
+#include <winhttp.h>
 
 #include <utility>
 
@@ -83,6 +86,16 @@ using UniquePowerNotification = Owned<NullHandleTraits<HPOWERNOTIFY, &::Unregist
 using UniqueArgv = Owned<NullHandleTraits<LPWSTR*, &::LocalFree>>;
 // Strings the system allocates for us with CoTaskMemAlloc (SHGetKnownFolderPath).
 using UniqueCoTaskMemString = Owned<NullHandleTraits<PWSTR, &::CoTaskMemFree>>;
+// Blocks the system allocates for us with LocalAlloc (CRYPT_DECODE_ALLOC_FLAG).
+using UniqueLocalMemory = Owned<NullHandleTraits<HLOCAL, &::LocalFree>>;
+// WinHTTP sessions, connections and requests.
+using UniqueInternet = Owned<NullHandleTraits<HINTERNET, &::WinHttpCloseHandle>>;
+
+inline void close_bcrypt_algorithm(BCRYPT_ALG_HANDLE algorithm) noexcept {
+  (void)::BCryptCloseAlgorithmProvider(algorithm, 0);
+}
+using UniqueBcryptAlgorithm = Owned<NullHandleTraits<BCRYPT_ALG_HANDLE, &close_bcrypt_algorithm>>;
+using UniqueBcryptKey = Owned<NullHandleTraits<BCRYPT_KEY_HANDLE, &::BCryptDestroyKey>>;
 
 // CoInitializeEx / CoUninitialize, the latter only when the former succeeded.
 class ComApartment {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/background_pass_win.h"
 #include "engine/engine_app.h"
-#include "engine/engine_placeholders.h"
 
 namespace orvel {
 namespace {
@@ -19,7 +19,7 @@ class ControlWindowTest : public ::testing::Test {
   void SetUp() override {
     app.reloadMessage = ::RegisterWindowMessageW(kReloadSettingsMessage);
     register_status_messages(app);
-    app.backgroundManager = std::make_unique<BackgroundManager>(std::wstring());
+    app.backgroundManager = std::make_unique<BackgroundManager>(std::wstring(), system_background_platform());
     app.controlWindow.reset(::CreateWindowExW(WS_EX_TOOLWINDOW, kControlWindowClass, L"Orvel Wallpaper", WS_POPUP, 0, 0,
                                               0, 0, nullptr, nullptr, ::GetModuleHandleW(nullptr), &app));
     ASSERT_TRUE(app.controlWindow);

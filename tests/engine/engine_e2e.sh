@@ -9,75 +9,42 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 scenario=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tests/tools/e2e_common.sh"
 wine_run="$root/scripts/wine-run"
-wineserver=/usr/lib/wine/wineserver
 tools="$build/tests/tools"
 work="$build/tests/engine/e2e"
 template="$work/template-prefix"
 engine_timeout=60
 extension_id=$(sed -n 's/.*webAudioExtensionId = "\(.*\)";/\1/p' "$build/generated/orvel/build_config.h")
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 # The command tail of the first start a marker program recorded.
 marker_tail() { head -n 1 "$1" | cut -f 1 | tr -d '\r'; }
-expect_eq() {  # what actual expected
-  if [ "$2" == "$3" ]; then echo "ok: $1 = $2"; else fail "$1: got '$2', expected '$3'"; fi
-}
 
 if [ "$scenario" == template ]; then
-  # Scenarios only read it, so one made earlier in this build tree still serves.
-  [ -f "$template/.orvel-ready" ] && exit 0
-  rm -rf "$template" "$template.lock"
-  mkdir -p "$work"
-  "$wine_run" "$template" cmd /c exit 0 >/dev/null 2>&1
-  WINEPREFIX=$template "$wineserver" -w
-  [ -f "$template/.orvel-ready" ] || { echo "no prefix made"; exit 1; }
-  exit 0
+  e2e_make_template "$template"
+  exit
 fi
 
 dir="$work/$scenario"
 prefix="$dir/prefix"
 rm -rf "$dir"
 mkdir -p "$dir/app"
-# The system folder's libraries are only read: link them and copy the rest (registry,
-# profile), so that no scenario can change the clean prefix or another scenario's.
-mkdir -p "$prefix"
-tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || exit 1
-cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32" || exit 1
+e2e_copy_prefix "$template" "$prefix" || exit 1
 cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
 case "$scenario" in
   # Attaching needs frame pacing, which Wine's swap chains lack: the test-paced build.
   desktop_layer | composition_layout | web_audio) cp "$build/tests/engine/test-pacing/OrvelWallpaper.exe" "$dir/app/" ;;
 esac
-
-xvfb_pid=
-cleanup() {
-  WINEPREFIX=$prefix "$wineserver" -k >/dev/null 2>&1
-  WINEPREFIX=$prefix "$wineserver" -w >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  [ "$failures" -eq 0 ] && rm -rf "$prefix"
-}
-trap cleanup EXIT
+trap 'e2e_stop "$prefix"' EXIT
 
 # A private display of a size no default matches, so the engine's reply must read it.
 screen_width=1366
 screen_height=768
-Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
-[ -s "$dir/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(head -n 1 "$dir/display")"
+e2e_start_display "$dir" "${screen_width}x${screen_height}" || exit 1
 
-win_path() { printf 'Z:%s' "${1//\//\\}"; }
 app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
 studio_marker="$dir/app/OrvelSettings.exe.runs.txt"
-users="$prefix/drive_c/users"
-data_folder="$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)/AppData/Local/OrvelWallpaperPublic"
+data_folder=$(e2e_data_folder "$prefix")
 
 driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 driver_code() {
@@ -157,6 +124,51 @@ attach_with_music() {
   engine_start
   attach_status=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) ||
     fail "not attached and animating at start-up: $attach_status"
+}
+
+# The stand-in for the shell's desktop-wallpaper object, registered in this scenario's
+# prefix only: fake_wallpaper_register STATE_FILE. The state file lists the monitors;
+# the stand-in logs every background it is asked to set to STATE_FILE.log.
+wallpaper_class='HKLM\Software\Classes\CLSID\{C2CF3110-460E-4FC1-B9D0-8A1C0C9CC4BD}'
+fake_wallpaper_register() {
+  local reg=(timeout 60 "$wine_run" "$prefix" reg add)
+  "${reg[@]}" "$wallpaper_class\InprocServer32" /ve /d "$(win_path "$tools/fake_desktop_wallpaper.dll")" /f \
+    >/dev/null 2>&1 &&
+    "${reg[@]}" "$wallpaper_class\InprocServer32" /v ThreadingModel /d Apartment /f >/dev/null 2>&1 &&
+    "${reg[@]}" "$wallpaper_class" /v FixtureState /d "$(win_path "$1")" /f >/dev/null 2>&1 ||
+    fail "the desktop-wallpaper stand-in was not registered"
+}
+# fake_wallpaper_state STATE_FILE WALLPAPER [hang]: one monitor, the whole screen.
+fake_wallpaper_state() {
+  printf 'colour\t0\nmonitor\t%s\t0\t0\t%s\t%s\t%s\n' "$monitor_id" "$screen_width" "$screen_height" "$2" >"$1"
+  if [ "${3:-}" == hang ]; then printf 'hang\t1\n' >>"$1"; fi
+}
+# What the stand-in's monitor shows, and how many backgrounds it was asked to set.
+fake_wallpaper_shows() { awk -F '\t' '$1 == "monitor" { print $7 }' "$1" | tr -d '\r'; }
+fake_wallpaper_sets() { cat "$1.log" 2>/dev/null | wc -l; }
+monitor_id='\\?\DISPLAY#FAKE0001#4&1a2b3c&0&UID260#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}'
+photo_win='C:\photos\lake.jpg'
+make_photo() {
+  mkdir -p "$prefix/drive_c/photos"
+  echo "a photo" >"$prefix/drive_c/photos/lake.jpg"
+}
+# Width and height fields of a BMP header, as signed numbers.
+bmp_size() { od -An -t d4 -j 18 -N 8 "$1" | awk '{ print $1, $2 }'; }
+# expect_still STATE_FILE NAME: the stand-in's monitor shows the engine's file NAME.
+expect_still() {
+  local shows
+  shows=$(fake_wallpaper_shows "$1")
+  [[ $shows == *"\\OrvelWallpaperPublic\\$2" ]] && echo "ok: $2 set" || fail "the monitor shows '$shows', not $2"
+}
+# reload_still STATE_FILE SETTINGS SETS NAME: a reload with new settings whose pass makes
+# the SETS-th background the stand-in is asked to set, NAME, and reports success.
+reload_still() {
+  local out
+  write_settings "$2"
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  for _ in $(seq 1 300); do [ "$(fake_wallpaper_sets "$1")" -ge "$3" ] && break; sleep 0.2; done
+  expect_still "$1" "$4"
+  out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the pass did not report success: $out"
 }
 
 # --- scenarios ----------------------------------------------------------------------
@@ -454,10 +466,75 @@ browser_host_registration() {
   expect_eq "key after --restore" "$(key_value)" ""
 }
 
+# The still background: "--restore" before the engine ever set one leaves the photo;
+# the engine's first pass sets wallpaper-a.bmp at the screen's size and reports it; a
+# reload with a new design sets wallpaper-b.bmp; turning the live wallpaper off and on
+# restores the photo and sets a still frame again; "--restore" puts the photo back and
+# removes the Run value.
+background_pass() {
+  local state="$dir/shell-state.txt" out
+  make_photo
+  fake_wallpaper_state "$state" "$photo_win"
+  fake_wallpaper_register "$state"
+  expect_eq "exit code of --restore with nothing to restore" "$(engine_run --restore)" 0
+  expect_eq "backgrounds set by it" "$(fake_wallpaper_sets "$state")" 0
+
+  write_settings '[Orvel]\r\nStyle=0\r\nStartWithWindows=1\r\n'
+  engine_start
+  out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "no still background set: $out"
+  echo "ok: the first pass set the still background (status, ms: $out)"
+  local still_a="$data_folder/wallpaper-a.bmp"
+  [ -f "$still_a" ] || fail "no wallpaper-a.bmp"
+  expect_eq "still frame's width and height" "$(bmp_size "$still_a")" "$screen_width -$screen_height"
+  expect_eq "still frame's file size" "$(stat -c %s "$still_a")" $((54 + 4 * screen_width * screen_height))
+  expect_still "$state" wallpaper-a.bmp
+  [ "$(find "$data_folder" -name 'previous-*.txt' | wc -l)" -eq 1 ] && echo "ok: one previous-background record" ||
+    fail "no previous-background record"
+  reload_still "$state" '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n' 2 wallpaper-b.bmp
+
+  # Turning the live wallpaper off puts the photo back; turning it on sets a still frame again.
+  write_settings '[Orvel]\r\nStyle=5\r\nEnabled=0\r\nStartWithWindows=1\r\n'
+  expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
+  out=$(wait_reply BackgroundStatus.v3 0xFF 4 60000) || fail "no restore when turned off: $out"
+  expect_eq "background while turned off" "$(fake_wallpaper_shows "$state")" "$photo_win"
+  reload_still "$state" '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n' 4 wallpaper-a.bmp
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+
+  wait_for_run_value 1 || fail "no Run value before --restore"
+  expect_eq "exit code of --restore" "$(engine_run --restore)" 0
+  expect_eq "background after --restore" "$(fake_wallpaper_shows "$state")" "$photo_win"
+  wait_for_run_value 0 && echo "ok: Run value removed" || fail "Run value still there"
+}
+
+# "--restore" reports failure: without the desktop-wallpaper object, when the monitor
+# shows the engine's file but its record is missing, and when the shell never answers
+# (after the time limit, not never).
+restore_failures() {
+  local state="$dir/shell-state.txt" user start elapsed
+  expect_eq "exit code of --restore without the desktop-wallpaper object" "$(engine_run --restore)" 1
+
+  mkdir -p "$data_folder"
+  echo "a still frame" >"$data_folder/wallpaper-a.bmp"
+  user=$(basename "$(dirname "$(dirname "$(dirname "$data_folder")")")")
+  local still_a_win="C:\\users\\$user\\AppData\\Local\\OrvelWallpaperPublic\\wallpaper-a.bmp"
+  fake_wallpaper_state "$state" "$still_a_win"
+  fake_wallpaper_register "$state"
+  expect_eq "exit code of --restore without a record" "$(engine_run --restore)" 1
+  expect_eq "the engine's file stays" "$(fake_wallpaper_shows "$state")" "$still_a_win"
+  expect_eq "backgrounds set" "$(fake_wallpaper_sets "$state")" 0
+
+  fake_wallpaper_state "$state" "$still_a_win" hang
+  start=$(date +%s)
+  expect_eq "exit code of --restore with a hung shell" "$(engine_timeout=150 engine_run --restore)" 1
+  elapsed=$(($(date +%s) - start))
+  [ "$elapsed" -ge 30 ] && echo "ok: gave up after $elapsed s" || fail "gave up after $elapsed s, before its 30 s"
+}
+
 case "$scenario" in
   elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings | \
-    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule | browser_host_mode | \
-    web_audio | browser_host_registration)
+    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule | background_pass | \
+    restore_failures | browser_host_mode | web_audio | browser_host_registration)
     "$scenario"
     ;;
   *)

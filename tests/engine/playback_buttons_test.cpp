@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
+#include "engine/background_pass_win.h"
 #include "engine/control_window.h"
 #include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
-#include "engine/engine_placeholders.h"
 #include "engine/tray.h"
 
 namespace orvel {
@@ -64,7 +64,7 @@ class PlaybackButtonsTest : public ::testing::Test {
                                               nullptr, nullptr, module, &app));
     ASSERT_TRUE(app.surfaceWindow);
     ::ShowWindow(app.surfaceWindow.get(), SW_SHOWNA);
-    app.backgroundManager = std::make_unique<BackgroundManager>(std::wstring());
+    app.backgroundManager = std::make_unique<BackgroundManager>(std::wstring(), system_background_platform());
     app.primaryMonitor = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
     // The default widget rendered at 1920 x 1080, shown on a surface of half that size.
     app.displayWidth = 1920;

@@ -5,7 +5,9 @@
 //   engine_driver close                           posts WM_CLOSE to the control window
 //   engine_driver hold-mutex NAME STOP_FILE TIMEOUT_MS
 //                                                 holds a named mutex until STOP_FILE exists
-//   engine_driver dismiss-box CAPTION TIMEOUT_MS  prints a message box's text, then presses OK
+//   engine_driver dismiss-box CAPTION TIMEOUT_MS [ok|cancel]
+//                                                 prints a message box's text, then presses OK
+//                                                 (or Cancel)
 //   engine_driver wait-reply MESSAGE_NAME MASK VALUE TIMEOUT_MS
 //                                                 asks until (reply & MASK) = VALUE, prints the
 //                                                 reply and the milliseconds it took
@@ -99,16 +101,17 @@ int hold_mutex(const wchar_t* name, const wchar_t* stopFile, unsigned long timeo
   return poll(timeoutMs, [&] { return ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES; }) ? 0 : 1;
 }
 
-int dismiss_box(const wchar_t* caption, unsigned long timeoutMs) {
+int dismiss_box(const wchar_t* caption, unsigned long timeoutMs, WPARAM button) {
   HWND box = nullptr;
   if (!poll(timeoutMs, [&] { return (box = ::FindWindowW(L"#32770", caption)) != nullptr; })) return 1;
   wchar_t text[512] = {};
   ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), text, static_cast<int>(std::size(text)));
   std::printf("%ls\n", text);
   std::fflush(stdout);
-  // Posted: the box runs its own modal loop.
-  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-  return 0;
+  // Posted: the box runs its own modal loop. Gone before we return, so that the next
+  // dismiss-box finds the next box.
+  ::PostMessageW(box, WM_COMMAND, button, 0);
+  return poll(timeoutMs, [&] { return !::IsWindow(box); }) ? 0 : 1;
 }
 
 int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, unsigned long timeoutMs) {
@@ -201,7 +204,10 @@ int wmain(int argc, wchar_t** argv) {
     return ::PostMessageW(engine, WM_CLOSE, 0, 0) ? 0 : 4;
   }
   if (command == L"hold-mutex" && argc == 5) return hold_mutex(argv[2], argv[3], number(argv[4]));
-  if (command == L"dismiss-box" && argc == 4) return dismiss_box(argv[2], number(argv[3]));
+  if (command == L"dismiss-box" && (argc == 4 || argc == 5)) {
+    const bool cancel = argc == 5 && std::wstring(argv[4]) == L"cancel";
+    return dismiss_box(argv[2], number(argv[3]), cancel ? IDCANCEL : IDOK);
+  }
   if (command == L"wait-reply" && argc == 6)
     return wait_reply(argv[2], std::wcstoul(argv[3], nullptr, 0), std::wcstoul(argv[4], nullptr, 0), number(argv[5]));
   if (command == L"tray-click" && argc == 3) return tray_click(argv[2]);

@@ -1,0 +1,47 @@
+#include "settings/update_stamps.h"
+
+#include <windows.h>
+
+#include "settings/platform/owned.h"
+#include "settings/update_throttle.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr wchar_t kOrvelKey[] = L"Software\\OrvelWallpaper";
+
+}  // namespace
+
+std::uint64_t read_update_stamp(const wchar_t* valueName) {
+  std::uint64_t stamp = 0;
+  DWORD size = sizeof(stamp);
+  if (::RegGetValueW(HKEY_CURRENT_USER, kOrvelKey, valueName, RRF_RT_REG_QWORD, nullptr, &stamp, &size) !=
+          ERROR_SUCCESS ||
+      size != sizeof(stamp))
+    return 0;
+  return stamp;
+}
+
+bool record_update_time(const wchar_t* valueName) {
+  win::UniqueRegKey key;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kOrvelKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                        key.put(), nullptr) != ERROR_SUCCESS)
+    return false;
+  const std::uint64_t now = system_time_now();
+  return ::RegSetValueExW(key.get(), valueName, 0, REG_QWORD, reinterpret_cast<const BYTE*>(&now), sizeof(now)) ==
+         ERROR_SUCCESS;
+}
+
+bool is_update_check_due() {
+  const std::uint64_t now = system_time_now();
+  return update_check_due(now, read_update_stamp(kLastUpdateAttemptValue), read_update_stamp(kLastUpdateCheckValue));
+}
+
+std::uint64_t system_time_now() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
+}  // namespace orvel

@@ -1,0 +1,67 @@
+# Shared by the end-to-end scripts: checks that count failures, the clean Wine prefix
+# the scenarios copy, and a private X display.
+# shellcheck shell=bash
+
+e2e_wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/wine-run
+e2e_wineserver=/usr/lib/wine/wineserver
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+expect_eq() {  # what actual expected
+  if [ "$2" == "$3" ]; then echo "ok: $1 = $2"; else fail "$1: got '$2', expected '$3'"; fi
+}
+
+# A Windows path of a host path, for arguments our programs read.
+win_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# Makes the clean prefix once per build tree; scenarios only read it.
+e2e_make_template() {
+  local template=$1
+  [ -f "$template/.orvel-ready" ] && return 0
+  rm -rf "$template" "$template.lock"
+  mkdir -p "$(dirname "$template")"
+  "$e2e_wine_run" "$template" cmd /c exit 0 >/dev/null 2>&1
+  WINEPREFIX=$template "$e2e_wineserver" -w
+  [ -f "$template/.orvel-ready" ] || { echo "no prefix made"; return 1; }
+}
+
+# A scenario's own prefix: the system folder's libraries are only read, so they are
+# linked, and the rest (registry, profile) is copied, so that no scenario can change
+# the clean prefix or another scenario's.
+e2e_copy_prefix() {
+  local template=$1 prefix=$2
+  mkdir -p "$prefix"
+  tar -C "$template" --exclude=./drive_c/windows/system32 -cf - . | tar -C "$prefix" -xf - || return 1
+  cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32"
+}
+
+# Starts a private Xvfb of the given size and exports DISPLAY; its process id is in
+# e2e_xvfb_pid. e2e_start_display DIR WIDTHxHEIGHT
+e2e_xvfb_pid=
+e2e_start_display() {
+  local dir=$1 size=$2
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
+  e2e_xvfb_pid=$!
+  for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
+  [ -s "$dir/display" ] || { echo "Xvfb did not start"; return 1; }
+  export DISPLAY=":$(head -n 1 "$dir/display")"
+}
+
+# Ends the scenario's Wine processes and display; keeps the prefix of a failed scenario.
+e2e_stop() {
+  local prefix=$1
+  WINEPREFIX=$prefix "$e2e_wineserver" -k >/dev/null 2>&1
+  WINEPREFIX=$prefix "$e2e_wineserver" -w >/dev/null 2>&1
+  [ -n "$e2e_xvfb_pid" ] && kill "$e2e_xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  [ "$failures" -eq 0 ] && rm -rf "$prefix"
+}
+
+# The data folder of the prefix's user.
+e2e_data_folder() {
+  local users="$1/drive_c/users"
+  printf '%s/AppData/Local/OrvelWallpaperPublic' "$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)"
+}
