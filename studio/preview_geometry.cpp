@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "render/media_widget_layout.h"
+#include "studio/page_tables.h"
 
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kOrvelSettingsPage = 1;
-constexpr std::int32_t kMusicPage = 3;
 constexpr std::int32_t kEdgeToleranceAt96Dpi = 8;
 constexpr std::int32_t kMinBarSpan = 2;  // percent between opposite edges
 
@@ -21,19 +19,6 @@ std::int32_t divisor_size(std::int32_t size) { return size < 2 ? 1 : size; }
 bool within(float v, float start, float length) { return v >= start && v < start + length; }
 
 }  // namespace
-
-std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c) {
-  if (c == 0) return -1;
-  const std::int64_t product = static_cast<std::int64_t>(a) * b;
-  const std::int64_t divisor = std::abs(static_cast<std::int64_t>(c));
-  const bool negative = (product < 0) != (c < 0);
-  const std::int64_t magnitude = (std::abs(product) + divisor / 2) / divisor;
-  const std::int64_t result = negative ? -magnitude : magnitude;
-  if (result > std::numeric_limits<std::int32_t>::max() || result < -std::numeric_limits<std::int32_t>::max()) {
-    return -1;
-  }
-  return static_cast<std::int32_t>(result);
-}
 
 PreviewEditMode preview_edit_mode(std::int32_t page, const WallpaperSettings& draft) {
   if (page == kOrvelSettingsPage && draft.look.Style == static_cast<std::uint32_t>(WallpaperStyle::NeonBars)) {

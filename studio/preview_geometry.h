@@ -21,12 +21,9 @@
 
 #include "render/playback_state.h"
 #include "settings/settings_record.h"
+#include "studio/dpi_scale.h"
 
 namespace orvel {
-
-// Windows' MulDiv: a × b / c rounded half away from zero, -1 when c is 0 or the result
-// does not fit.
-[[nodiscard]] std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c);
 
 enum class PreviewEditMode {
   None,

@@ -3,10 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "studio/page_tables.h"
+
 namespace orvel {
 namespace {
-
-constexpr std::int32_t kMusicPage = 3;
 
 constexpr std::uint32_t kLiveLayerAttached = 1u << 8;
 constexpr std::uint32_t kSignInWriteFailed = 1u << 9;

@@ -31,25 +31,15 @@
 #include <string>
 
 #include "settings/platform/owned.h"
+#include "tests/tools/driver_support.h"
 
 namespace {
 
+using orvel::test::number;
+using orvel::test::poll;
+
 constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
-constexpr DWORD kPollMs = 50;
 constexpr UINT kSendTimeoutMs = 2000;
-
-unsigned long number(const wchar_t* text) { return std::wcstoul(text, nullptr, 10); }
-
-// Calls ready() every few milliseconds until it holds or the time is up.
-template <typename Ready>
-bool poll(unsigned long timeoutMs, Ready ready) {
-  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    if (ready()) return true;
-    if (::GetTickCount64() >= end) return false;
-    ::Sleep(kPollMs);
-  }
-}
 
 HWND engine_window() { return ::FindWindowW(kControlWindowClass, nullptr); }
 

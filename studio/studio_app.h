@@ -1,0 +1,114 @@
+// The studio's one application record: made on wWinMain's stack after COM and GDI+
+// have started, initialised in a fixed order, run by the message loop on the UI thread
+// (the studio's only thread) and torn down before GDI+ and COM stop.
+//
+// The main window and the preview window carry a pointer to it as their window user
+// data, bound at WM_NCCREATE (bound_studio_app). Every window procedure of the studio
+// works on it; nothing else is global.
+//
+// Fields are grouped by the piece of the studio that owns them. The draft model,
+// engine status poll, style drafts, packs, preview and colour picker add their own
+// fields to this record beside the ones they use here.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/platform/owned.h"
+#include "settings/settings_record.h"
+
+namespace orvel {
+
+inline constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
+inline constexpr wchar_t kDraftPreviewClass[] = L"OrvelWallpaperDraftPreview";
+
+// A control placed on a page (or a style's section, 7-12) and where it goes there, in
+// 96-DPI units; the layout puts it at (x + 38, row * pitch + 130).
+struct PageControl {
+  HWND window = nullptr;
+  int page = 0;
+  int row = 0;
+  int x = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct StudioApp {
+  StudioApp();
+  ~StudioApp();  // StudioApp::destroy: the main window, fonts and brushes
+  StudioApp(const StudioApp&) = delete;
+  StudioApp& operator=(const StudioApp&) = delete;
+
+  // wWinMain's steps from the data folder to the first layout; false when a window
+  // class or the main window cannot be made (what was made is left to the destructor).
+  [[nodiscard]] bool init(HINSTANCE module);
+  // Shows the window and runs the message loop: WM_QUIT's wParam, or 1 when
+  // GetMessageW fails.
+  [[nodiscard]] int run();
+
+  HINSTANCE instance = nullptr;
+
+  // Windows. The children belong to the main window and go with it; the handles are
+  // cleared when it is destroyed, so "only while the status line exists" is a null test.
+  HWND mainWindow = nullptr;
+  HWND titleStatic = nullptr;
+  HWND subtitleStatic = nullptr;
+  HWND previewCaption = nullptr;
+  HWND displaySizeLabel = nullptr;
+  HWND previewWindow = nullptr;
+  HWND previewHint = nullptr;
+  HWND engineStatus = nullptr;
+  HWND statusLine = nullptr;
+
+  win::UniqueGdiObject bodyFont;
+  win::UniqueGdiObject titleFont;
+  std::uint32_t dpi = 96;  // the layout's DPI; 96 until the window exists
+
+  // Registered messages the engine answers (0 when registration failed).
+  UINT sessionPaletteMessage = 0;
+  UINT backgroundStatusMessage = 0;
+  UINT statsMessage = 0;
+  UINT displayPixelsMessage = 0;
+  UINT musicStatusMessage = 0;
+
+  // The wallpaper display, which gives the preview its shape.
+  std::uint32_t displayWidth = 1920;
+  std::uint32_t displayHeight = 1080;
+  // Size (96-DPI units) and DPI the preview's rounded region was last made for.
+  std::int32_t previewRegionWidth = 0;
+  std::int32_t previewRegionHeight = 0;
+  std::uint32_t previewRegionDpi = 0;
+
+  std::wstring dataFolder;  // empty when it could not be made
+
+  // The draft model: what settings.ini holds, and what the controls edit.
+  WallpaperSettings saved;
+  WallpaperSettings draft;
+  // The engine's preset gradient of its session, shown while the draft is dynamic.
+  std::uint32_t sessionPalette = 0;
+
+  // Pages.
+  std::int32_t page = 0;
+  std::vector<PageControl> pageControls;  // in creation order
+  std::uint8_t loading = 0;               // 1 while load_controls sets controls: their commands are ignored
+
+  // The push button under the mouse (its hover face), or null.
+  HWND hoveredButton = nullptr;
+
+  win::UniqueGdiObject windowBrush;   // panel colour: window class, panels, statics
+  win::UniqueGdiObject controlBrush;  // face colour: edits and list boxes
+  win::UniqueGdiObject outerBrush;    // outer colour: around the panels
+};
+
+// For the window procedures of the studio's windows: binds the StudioApp given as the
+// creation parameter at WM_NCCREATE, unbinds at WM_NCDESTROY, and returns the bound one
+// (null before binding and after unbinding).
+StudioApp* bound_studio_app(HWND window, UINT message, LPARAM lParam) noexcept;
+
+// Shows text in the status line, when it exists.
+void show_status(StudioApp& app, const std::wstring& text);
+
+}  // namespace orvel

@@ -1,0 +1,203 @@
+// Looks at and works a running studio from outside, the way a user or an accessibility
+// tool would: its windows by class, its controls by id.
+//   studio_driver wait-window TIMEOUT_MS   exit 0 once a visible studio window exists
+//   studio_driver count                    prints how many studio windows exist
+//   studio_driver state                    prints "iconic foreground" as 0/1 flags
+//   studio_driver client                   prints the client area on the screen: x y w h dpi
+//   studio_driver rect ID                  prints a control's rectangle on the screen: x y w h
+//   studio_driver minimize                 minimizes the studio window
+//   studio_driver text ID                  prints a control's text
+//   studio_driver type ID TEXT             selects an edit's text and types TEXT over it
+//   studio_driver set-text ID TEXT         replaces a control's text, as a paste would
+//   studio_driver click ID                 clicks a button
+//   studio_driver enabled|visible|checked|slider ID
+//                                          prints 1/0, or a trackbar's position
+//   studio_driver identity                 prints the studio window's answer to WM_USER
+//   studio_driver close                    posts WM_CLOSE to the studio window
+// Exit codes: 0 done, 1 timed out, 2 usage, 3 no studio window, 4 no such control or the
+// call failed.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+#include "tests/tools/driver_support.h"
+
+namespace {
+
+using orvel::test::number;
+using orvel::test::poll;
+
+constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
+constexpr UINT kSendTimeoutMs = 5000;
+
+HWND studio_window() { return ::FindWindowW(kStudioWindowClass, nullptr); }
+
+// Sends and waits for the studio to handle it, never longer than the time-out.
+bool send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* reply = nullptr) {
+  DWORD_PTR ignored = 0;
+  return ::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+                               reply ? reply : &ignored) != 0;
+}
+
+BOOL CALLBACK count_studio(HWND window, LPARAM count) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (std::wcscmp(name, kStudioWindowClass) == 0) ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
+std::wstring text_of(HWND control) {
+  DWORD_PTR length = 0;
+  if (!send(control, WM_GETTEXTLENGTH, 0, 0, &length)) return {};
+  // WM_GETTEXT copies across processes.
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  send(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), &copied);
+  text.resize(copied);
+  return text;
+}
+
+// UTF-8, whatever the console's code page: the texts hold signs like "×".
+void print_text(const std::wstring& text) {
+  const int size =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<std::size_t>(std::max(0, size)), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  bytes.push_back('\n');
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+int print_flag(bool on) {
+  std::printf("%d\n", on ? 1 : 0);
+  return 0;
+}
+
+int with_control(const wchar_t* idText, int (*act)(HWND control, int argc, wchar_t** argv), int argc, wchar_t** argv) {
+  const HWND studio = studio_window();
+  if (!studio) return 3;
+  const HWND control = ::GetDlgItem(studio, static_cast<int>(number(idText)));
+  if (!control) return 4;
+  return act(control, argc, argv);
+}
+
+int print_rect(HWND window, bool client) {
+  RECT r{};
+  POINT origin{0, 0};
+  if (client) {
+    ::GetClientRect(window, &r);
+    ::ClientToScreen(window, &origin);
+  } else {
+    ::GetWindowRect(window, &r);
+    origin = {r.left, r.top};
+    r = {0, 0, r.right - r.left, r.bottom - r.top};
+  }
+  std::printf("%ld %ld %ld %ld", origin.x, origin.y, r.right - r.left, r.bottom - r.top);
+  if (client) std::printf(" %u", ::GetDpiForWindow(window));
+  std::printf("\n");
+  return 0;
+}
+
+int type_text(HWND edit, const std::wstring& text) {
+  if (!send(edit, EM_SETSEL, 0, -1)) return 4;
+  // Characters one by one, each handled (and its change notification with it) before
+  // the next is sent.
+  for (const wchar_t c : text) {
+    if (!send(edit, WM_CHAR, c, 1)) return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // Sizes and DPIs as the studio sees them, not scaled for a program unaware of DPI.
+  if (!::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+    (void)::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  }
+  const std::wstring command = argc > 1 ? argv[1] : L"";
+  if (command == L"wait-window" && argc == 3) {
+    return poll(number(argv[2]),
+                [] {
+                  const HWND studio = studio_window();
+                  return studio && ::IsWindowVisible(studio);
+                })
+               ? 0
+               : 1;
+  }
+  if (command == L"count" && argc == 2) {
+    int count = 0;
+    ::EnumWindows(count_studio, reinterpret_cast<LPARAM>(&count));
+    std::printf("%d\n", count);
+    return 0;
+  }
+  const HWND studio = studio_window();
+  if (command == L"state" && argc == 2) {
+    if (!studio) return 3;
+    std::printf("%d %d\n", ::IsIconic(studio) ? 1 : 0, ::GetForegroundWindow() == studio ? 1 : 0);
+    return 0;
+  }
+  if (command == L"client" && argc == 2) return studio ? print_rect(studio, true) : 3;
+  if (command == L"minimize" && argc == 2) {
+    if (!studio) return 3;
+    ::ShowWindow(studio, SW_MINIMIZE);
+    return poll(5000, [studio] { return ::IsIconic(studio) != 0; }) ? 0 : 1;
+  }
+  if (command == L"identity" && argc == 2) {
+    DWORD_PTR reply = 0;
+    if (!studio) return 3;
+    if (!send(studio, WM_USER, 0, 0, &reply)) return 4;
+    std::printf("%lu\n", static_cast<unsigned long>(reply & 0xFFFFFFFFu));
+    return 0;
+  }
+  if (command == L"close" && argc == 2) {
+    if (!studio) return 3;
+    return ::PostMessageW(studio, WM_CLOSE, 0, 0) ? 0 : 4;
+  }
+  if (argc < 3) {
+    std::fputs(
+        "usage: studio_driver wait-window|count|state|client|rect|minimize|text|type|set-text|"
+        "click|enabled|visible|checked|slider|identity|close ...\n",
+        stderr);
+    return 2;
+  }
+  using Act = int (*)(HWND, int, wchar_t**);
+  Act act = nullptr;
+  if (command == L"rect" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_rect(c, false); };
+  if (command == L"text" && argc == 3) {
+    act = [](HWND c, int, wchar_t**) {
+      print_text(text_of(c));
+      return 0;
+    };
+  }
+  if (command == L"type" && argc == 4) act = [](HWND c, int, wchar_t** v) { return type_text(c, v[3]); };
+  if (command == L"set-text" && argc == 4) {
+    act = [](HWND c, int, wchar_t** v) { return send(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(v[3])) ? 0 : 4; };
+  }
+  if (command == L"click" && argc == 3) act = [](HWND c, int, wchar_t**) { return send(c, BM_CLICK, 0, 0) ? 0 : 4; };
+  if (command == L"enabled" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_flag(::IsWindowEnabled(c)); };
+  if (command == L"visible" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_flag(::IsWindowVisible(c)); };
+  if (command == L"checked" && argc == 3) {
+    act = [](HWND c, int, wchar_t**) {
+      DWORD_PTR state = 0;
+      return send(c, BM_GETCHECK, 0, 0, &state) ? print_flag(state == BST_CHECKED) : 4;
+    };
+  }
+  if (command == L"slider" && argc == 3) {
+    act = [](HWND c, int, wchar_t**) {
+      DWORD_PTR position = 0;
+      if (!send(c, TBM_GETPOS, 0, 0, &position)) return 4;
+      std::printf("%lu\n", static_cast<unsigned long>(position));
+      return 0;
+    };
+  }
+  if (!act) {
+    std::fputs("studio_driver: unknown command or wrong arguments\n", stderr);
+    return 2;
+  }
+  return with_control(argv[2], act, argc, argv);
+}
