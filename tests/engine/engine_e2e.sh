@@ -217,10 +217,9 @@ answers_status_messages() {
 second_start() {
   write_settings '[Orvel]\r\nStyle=1\r\nStartWithWindows=1\r\n'
   engine_start
-  local run
-  run=$(timeout 60 "$wine_run" "$prefix" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' \
-    /v OrvelWallpaper 2>/dev/null | tr -d '\r')
-  [[ $run == *"\"$app_exe\" --startup"* ]] && echo "ok: Run value written" || fail "Run value: '$run'"
+  # Polled: the value is written after the window appears, and a loaded Wine now and
+  # then fails to start reg.exe at all.
+  if wait_for_run_value 1; then echo "ok: Run value written"; else fail "Run value: '$(run_value)'"; fi
 
   expect_eq "exit code of a second plain start" "$(engine_run)" 0
   if wait_for_file "$studio_marker"; then
