@@ -3,8 +3,8 @@
 
 #include "music/band_levels.h"
 #include "music/media_worker.h"
+#include "music/playback_state.h"
 #include "music/track.h"
-#include "render/playback_state.h"
 #include "settings/settings_record.h"
 
 #ifdef _WIN32

@@ -265,7 +265,9 @@ desktop_layer() {
   expect_eq "requests to the first shell" "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
   expect_eq "surface made in the layer" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell1.log")" \
     "OrvelWallpaperSurface 08000020"
-  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
+  # Wine has no media-session manager: the running worker says so (status 2 + 1, no player).
+  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 10000) && echo "ok: music says media sessions are unavailable ($out)" ||
+    fail "music status while running: $out"
 
   driver tray-click right >/dev/null
   driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
@@ -274,7 +276,8 @@ desktop_layer() {
   driver tray-click right >/dev/null
   driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
   out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not resumed: $out"
-  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs again" || fail "music input stopped"
+  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 10000) && echo "ok: music runs again ($out)" ||
+    fail "music status after resuming: $out"
 
   shell_stop "$dir/shell1.log" "$dir/stop1"
   out=$(wait_reply BackgroundStatus.v3 0x500 0x400 10000) || fail "still attached after the shell went: $out"
