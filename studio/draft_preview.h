@@ -14,9 +14,10 @@ struct StudioApp;
 // Bound to the StudioApp given as the creation parameter.
 LRESULT CALLBACK preview_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-// The single-threaded Direct2D factory the preview draws with; without it every paint
-// shows the failure text.
-void create_preview_factory(StudioApp& app);
+// At start-up: the moment the demo animation counts from, and the single-threaded
+// Direct2D factory the preview draws with (without it every paint shows the failure
+// text).
+void start_preview(StudioApp& app);
 
 // Frames every 16 ms while "Animate demo" is on and the main window is not minimized;
 // otherwise no frame timer.

@@ -158,7 +158,8 @@ void drag_to(StudioApp& app, HWND window, int x, int y) {
 
 }  // namespace
 
-void create_preview_factory(StudioApp& app) {
+void start_preview(StudioApp& app) {
+  app.previewTimeBaseNs = steady_now_ns();
   (void)::D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr,
                             reinterpret_cast<void**>(app.d2dFactory.ReleaseAndGetAddressOf()));
 }

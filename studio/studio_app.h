@@ -121,7 +121,7 @@ struct StudioApp {
   // with. Declared in this order so that the renderer goes before its target and the
   // target before the factory.
   PreviewDemo demo;
-  std::int64_t previewTimeBaseNs = 0;  // steady clock at start-up
+  std::int64_t previewTimeBaseNs = 0;  // steady clock when the studio started
   BarAreaDrag drag;
   float grabDx = 0.0f;
   float grabDy = 0.0f;

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 #include <dwmapi.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -103,8 +102,6 @@ StudioApp::StudioApp() {
   windowBrush.reset(solid_brush(studio_color::kPanel));
   controlBrush.reset(solid_brush(studio_color::kFace));
   outerBrush.reset(solid_brush(studio_color::kOuter));
-  previewTimeBaseNs =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 StudioApp::~StudioApp() {
@@ -171,7 +168,7 @@ bool StudioApp::init(HINSTANCE module) {
   subtitleStatic = create_child(*this, L"STATIC", subtitle.c_str(), kSubtitleStatic, 0);
   create_page_controls(*this);
   create_windows_outside_pages(*this);
-  create_preview_factory(*this);
+  start_preview(*this);
 
   fill_update_server(*this);
   create_fonts(*this);
