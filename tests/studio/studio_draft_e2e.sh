@@ -66,7 +66,7 @@ settings_line() { tr -d '\r' <"$settings_file" 2>/dev/null | grep -x "$1"; }
 # --- Apply ----------------------------------------------------------------------------
 
 # Apply writes settings.ini and asks the running engine to reload it (wParam 1); the
-# status line says how the engine answered. The engine status line follows the
+# status line says how the engine answered, or that it did not answer in time. The engine status line follows the
 # engine's replies: background state, refresh rate and frames, the music state on the
 # Music page, and the idle text once the engine is gone.
 apply_to_engine() {
@@ -94,6 +94,20 @@ apply_to_engine() {
   expect_eq "status after an unconfirmed reload" "$(driver text $status_line)" \
     "Settings saved. Restart Orvel Wallpaper if it does not update."
   expect_eq "BarLeft in settings.ini" "$(settings_line 'BarLeft=.*')" "BarLeft=12"
+
+  # A busy engine: the studio does not wait for its late "1".
+  printf '%s\r\n' "OrvelWallpaper.ReloadSettings.v4_1=1" "OrvelWallpaper.BackgroundStatus.v3=0x104" \
+    "reload-delay-ms=3000" \
+    >"$replies"
+  driver type $left_edge 14 >/dev/null
+  driver click $apply >/dev/null
+  expect_eq "status after a reload answered too late" "$(driver text $status_line)" \
+    "Settings saved. Restart Orvel Wallpaper if it does not update."
+  expect_eq "BarLeft in settings.ini" "$(settings_line 'BarLeft=.*')" "BarLeft=14"
+  printf '%s\r\n' "OrvelWallpaper.BackgroundStatus.v3=0x104" "OrvelWallpaper.Stats.v3=$(((143 << 16) | 144))" \
+    >"$replies"
+  expect_text "engine status once the engine answers again" $engine_status \
+    "Windows background restored. Desktop 144 Hz / 143 FPS submitted."
 
   replies_then_status "failed pass, attached, sign-in failed" \
     "Windows could not set or restore the background. Desktop 144 Hz / 143 FPS submitted. Sign-in registration failed." \

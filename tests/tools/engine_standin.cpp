@@ -4,7 +4,8 @@
 //   engine_standin REPLIES_FILE LOG_FILE
 // REPLIES_FILE holds lines "OrvelWallpaper.BackgroundStatus.v3=773"; it is read again
 // for every message, so a scenario changes the replies while the stand-in runs. A
-// message without a line is answered 0. LOG_FILE gets one line "NAME WPARAM" per
+// message without a line is answered 0; a line "reload-delay-ms=N" makes the answer to
+// the reload request wait N milliseconds, as a busy engine would. LOG_FILE gets one line "NAME WPARAM" per
 // message. WM_CLOSE ends it.
 #include <windows.h>
 
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
+// The reload request first.
 constexpr std::array<std::wstring_view, 6> kMessageNames = {
     L"OrvelWallpaper.ReloadSettings.v4_1", L"OrvelWallpaper.SessionPalette.v3",
     L"OrvelWallpaper.BackgroundStatus.v3", L"OrvelWallpaper.Stats.v3",
@@ -43,15 +45,16 @@ std::string read_all(const std::wstring& path) {
   return bytes;
 }
 
-LRESULT reply_for(std::wstring_view name) {
+// The number of the line "KEY=NUMBER" of the replies file, or 0.
+unsigned long value_of(std::string_view name) {
   const std::string text = read_all(standIn.repliesPath);
-  const std::string key = std::string(name.begin(), name.end()) + "=";
+  const std::string key = std::string(name) + "=";
   for (std::size_t at = 0; at < text.size();) {
     std::size_t end = text.find('\n', at);
     if (end == std::string::npos) end = text.size();
     const std::string_view line(text.data() + at, end - at);
     if (line.substr(0, key.size()) == key) {
-      return static_cast<LRESULT>(std::strtoul(std::string(line.substr(key.size())).c_str(), nullptr, 0));
+      return std::strtoul(std::string(line.substr(key.size())).c_str(), nullptr, 0);
     }
     at = end + 1;
   }
@@ -72,7 +75,9 @@ LRESULT CALLBACK standin_proc(HWND window, UINT message, WPARAM wParam, LPARAM l
   for (std::size_t i = 0; i < kMessageNames.size(); ++i) {
     if (standIn.ids[i] != 0 && message == standIn.ids[i]) {
       log_message(kMessageNames[i], wParam);
-      return reply_for(kMessageNames[i]);
+      if (i == 0) ::Sleep(value_of("reload-delay-ms"));
+      const std::wstring_view name = kMessageNames[i];
+      return static_cast<LRESULT>(value_of(std::string(name.begin(), name.end())));
     }
   }
   if (message == WM_DESTROY) {
