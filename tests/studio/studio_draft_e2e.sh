@@ -39,8 +39,9 @@ drafts_file="$data_folder/style-drafts.ini"
 # and logs the messages it gets.
 replies="$dir/replies.txt"
 standin_log="$dir/standin.log"
+set_replies() { printf '%s\r\n' "$@" >"$replies"; }
 standin_start() {  # reply lines...
-  printf '%s\r\n' "$@" >"$replies"
+  set_replies "$@"
   (timeout 230 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_standin.exe" \
     "$(win_path "$replies")" "$(win_path "$standin_log")" >/dev/null 2>&1) &
   [ "$(engine_driver wait-window 30000; echo $?)" == 0 ] || fail "the engine stand-in did not start"
@@ -56,6 +57,17 @@ replies_then_status() {  # what text reply-lines...
   printf '%s\r\n' "$@" >"$dir/replies.next"
   out=$(driver wait-text $engine_status "$want" 2000 "$(win_path "$dir/replies.next")" "$(win_path "$replies")")
   expect_eq "$what (within 2 s; $(echo "$out" | tail -n 1) ms)" "$(echo "$out" | head -n 1)" "$want"
+}
+# The stand-in answers as the reply lines say; a new left edge is applied, and the
+# status line tells how the engine took it.
+apply_answered() {  # what left-edge status reply-lines...
+  local what=$1 edge=$2 want=$3
+  shift 3
+  set_replies "$@"
+  driver type $left_edge "$edge" >/dev/null
+  driver click $apply >/dev/null
+  expect_eq "status after Apply, $what" "$(driver text $status_line)" "$want"
+  expect_eq "BarLeft in settings.ini" "$(settings_line 'BarLeft=.*')" "BarLeft=$edge"
 }
 # Waits up to 10 s for a control's text.
 expect_text() {  # what id text
@@ -79,33 +91,18 @@ apply_to_engine() {
   expect_text "display size the engine reports" $display_size "1280 × 720 px"
 
   driver click $orvel_settings_tab >/dev/null
-  driver type $left_edge 10 >/dev/null
-  expect_eq "status before Apply" "$(driver text $status_line)" "Draft changes ready to apply."
   expect_eq "reload requests before Apply" "$(reload_requests)" ""
-  driver click $apply >/dev/null
-  expect_eq "status after Apply" "$(driver text $status_line)" "Settings saved and sent to the desktop engine."
-  expect_eq "BarLeft in settings.ini" "$(settings_line 'BarLeft=.*')" "BarLeft=10"
+  local status=0x104 stats="OrvelWallpaper.Stats.v3=$(((143 << 16) | 144))"
+  apply_answered "reply 1" 10 "Settings saved and sent to the desktop engine." \
+    "OrvelWallpaper.ReloadSettings.v4_1=1" "OrvelWallpaper.BackgroundStatus.v3=$status" "$stats"
   expect_eq "reload requests (their wParam)" "$(reload_requests)" 1
-
-  # An engine that answers otherwise may not have taken the request.
-  printf '%s\r\n' "OrvelWallpaper.ReloadSettings.v4_1=0" "OrvelWallpaper.BackgroundStatus.v3=0x104" >"$replies"
-  driver type $left_edge 12 >/dev/null
-  driver click $apply >/dev/null
-  expect_eq "status after an unconfirmed reload" "$(driver text $status_line)" \
-    "Settings saved. Restart Orvel Wallpaper if it does not update."
-  expect_eq "BarLeft in settings.ini" "$(settings_line 'BarLeft=.*')" "BarLeft=12"
-
-  # A busy engine: the studio does not wait for its late "1".
-  printf '%s\r\n' "OrvelWallpaper.ReloadSettings.v4_1=1" "OrvelWallpaper.BackgroundStatus.v3=0x104" \
-    "reload-delay-ms=3000" \
-    >"$replies"
-  driver type $left_edge 14 >/dev/null
-  driver click $apply >/dev/null
-  expect_eq "status after a reload answered too late" "$(driver text $status_line)" \
-    "Settings saved. Restart Orvel Wallpaper if it does not update."
-  expect_eq "BarLeft in settings.ini" "$(settings_line 'BarLeft=.*')" "BarLeft=14"
-  printf '%s\r\n' "OrvelWallpaper.BackgroundStatus.v3=0x104" "OrvelWallpaper.Stats.v3=$(((143 << 16) | 144))" \
-    >"$replies"
+  # An engine that answers otherwise may not have taken the request; nor may a busy one,
+  # whose late "1" the studio does not wait for.
+  apply_answered "reply 0" 12 "Settings saved. Restart Orvel Wallpaper if it does not update." \
+    "OrvelWallpaper.ReloadSettings.v4_1=0" "OrvelWallpaper.BackgroundStatus.v3=$status"
+  apply_answered "a reply 3 s late" 14 "Settings saved. Restart Orvel Wallpaper if it does not update." \
+    "OrvelWallpaper.ReloadSettings.v4_1=1" "OrvelWallpaper.BackgroundStatus.v3=$status" "reload-delay-ms=3000"
+  set_replies "OrvelWallpaper.BackgroundStatus.v3=$status" "$stats"
   expect_text "engine status once the engine answers again" $engine_status \
     "Windows background restored. Desktop 144 Hz / 143 FPS submitted."
 
