@@ -10,6 +10,16 @@
 //   studio_driver type ID TEXT             selects an edit's text and types TEXT over it
 //   studio_driver set-text ID TEXT         replaces a control's text, as a paste would
 //   studio_driver click ID                 clicks a button
+//   studio_driver command ID               sends the studio window a button's click command
+//                                          directly, as if the button could be clicked
+//   studio_driver select ID INDEX          chooses a combo box item and notifies the
+//                                          studio window, as a user's choice does
+//   studio_driver selection ID             prints a combo box's selection
+//   studio_driver wait-text ID TEXT TIMEOUT_MS [FROM TO]
+//                                          waits until a control shows TEXT; prints the
+//                                          text last seen and the milliseconds waited.
+//                                          With FROM and TO it first moves file FROM
+//                                          over TO and counts from there
 //   studio_driver enabled|visible|checked|slider ID
 //                                          prints 1/0, or a trackbar's position
 //   studio_driver identity                 prints the studio window's answer to WM_USER
@@ -102,6 +112,26 @@ int print_rect(HWND window, bool client) {
   return 0;
 }
 
+// Moves a file over another (replacing it) and waits for the text from that moment.
+int wait_text(HWND control, const std::wstring& want, unsigned long timeoutMs, const wchar_t* from, const wchar_t* to) {
+  if (from && !::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) return 4;
+  const ULONGLONG start = ::GetTickCount64();
+  std::wstring seen;
+  const bool shown = poll(timeoutMs, [&] {
+    seen = text_of(control);
+    return seen == want;
+  });
+  print_text(seen);
+  std::printf("%llu\n", static_cast<unsigned long long>(::GetTickCount64() - start));
+  return shown ? 0 : 1;
+}
+
+int notify_parent(HWND control, WORD code) {
+  const HWND parent = ::GetParent(control);
+  const WPARAM wParam = MAKEWPARAM(::GetDlgCtrlID(control), code);
+  return send(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(control)) ? 0 : 4;
+}
+
 int type_text(HWND edit, const std::wstring& text) {
   if (!send(edit, EM_SETSEL, 0, -1)) return 4;
   // Characters one by one, each handled (and its change notification with it) before
@@ -161,7 +191,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::fputs(
         "usage: studio_driver wait-window|count|state|client|rect|minimize|text|type|set-text|"
-        "click|enabled|visible|checked|slider|identity|close ...\n",
+        "click|command|select|selection|wait-text|enabled|visible|checked|slider|identity|close ...\n",
         stderr);
     return 2;
   }
@@ -179,6 +209,27 @@ int wmain(int argc, wchar_t** argv) {
     act = [](HWND c, int, wchar_t** v) { return send(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(v[3])) ? 0 : 4; };
   }
   if (command == L"click" && argc == 3) act = [](HWND c, int, wchar_t**) { return send(c, BM_CLICK, 0, 0) ? 0 : 4; };
+  if (command == L"command" && argc == 3) act = [](HWND c, int, wchar_t**) { return notify_parent(c, BN_CLICKED); };
+  if (command == L"select" && argc == 4) {
+    act = [](HWND c, int, wchar_t** v) {
+      // CB_SETCURSEL does not notify; a user's choice does.
+      if (!send(c, CB_SETCURSEL, number(v[3]), 0)) return 4;
+      return notify_parent(c, CBN_SELCHANGE);
+    };
+  }
+  if (command == L"selection" && argc == 3) {
+    act = [](HWND c, int, wchar_t**) {
+      DWORD_PTR index = 0;
+      if (!send(c, CB_GETCURSEL, 0, 0, &index)) return 4;
+      std::printf("%ld\n", static_cast<long>(static_cast<LRESULT>(index)));
+      return 0;
+    };
+  }
+  if (command == L"wait-text" && (argc == 5 || argc == 7)) {
+    act = [](HWND c, int n, wchar_t** v) {
+      return wait_text(c, v[3], number(v[4]), n == 7 ? v[5] : nullptr, n == 7 ? v[6] : nullptr);
+    };
+  }
   if (command == L"enabled" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_flag(::IsWindowEnabled(c)); };
   if (command == L"visible" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_flag(::IsWindowVisible(c)); };
   if (command == L"checked" && argc == 3) {
