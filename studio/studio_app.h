@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/platform/owned.h"
@@ -101,6 +102,9 @@ struct StudioApp {
   win::UniqueGdiObject windowBrush;   // panel colour: window class, panels, statics
   win::UniqueGdiObject controlBrush;  // face colour: edits and list boxes
   win::UniqueGdiObject outerBrush;    // outer colour: around the panels
+
+  // The pack library: entry i is item i of the pack combo box (studio_packs.h).
+  std::vector<std::wstring> packPaths;
 };
 
 // For the window procedures of the studio's windows: binds the StudioApp given as the
@@ -110,5 +114,9 @@ StudioApp* bound_studio_app(HWND window, UINT message, LPARAM lParam) noexcept;
 
 // Shows text in the status line, when it exists.
 void show_status(StudioApp& app, const std::wstring& text);
+
+// Opens a file or address with the shell's "open" verb, owned by the main window; the
+// status line shows failure when the shell cannot.
+void open_with_shell(StudioApp& app, const std::wstring& target, std::wstring_view failure);
 
 }  // namespace orvel

@@ -11,11 +11,14 @@
 #include "render/widget_title.h"
 #include "settings/file_access.h"
 #include "studio/page_tables.h"
+#include "studio/color_picker.h"
 #include "studio/studio_app.h"
 #include "studio/studio_commands.h"
 #include "studio/studio_drawing.h"
 #include "studio/studio_layout.h"
+#include "studio/studio_packs.h"
 #include "studio/studio_pages.h"
+#include "studio/update_actions.h"
 
 namespace orvel {
 
@@ -77,11 +80,6 @@ BOOL CALLBACK set_font_proc(HWND child, LPARAM font) {
   return TRUE;
 }
 
-void open_with_shell(StudioApp& app, const std::wstring& target, const wchar_t* failure) {
-  const HINSTANCE result = ::ShellExecuteW(app.mainWindow, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(result) <= 32) show_status(app, failure);
-}
-
 std::wstring privacy_terms_path() {
   std::wstring path = module_path();
   path.erase(path.find_last_of(L'\\') + 1);
@@ -100,9 +98,23 @@ void select_tab(StudioApp& app, int id) {
   show_page(app);
 }
 
+// A cancelled picker changes nothing; an accepted colour goes into the draft, which the
+// controls then validate (and so store in its style's slot).
+void pick_draft_color(StudioApp& app, StudioCommand command) {
+  const ColorRef* field = draft_color_of(app.draft, command);
+  if (!field) return;
+  const PickedColor picked = pick_color(app.mainWindow, *field);
+  // The studio may have been closed under the picker.
+  if (!picked.accepted || !app.mainWindow) return;
+  *draft_color_of(app.draft, command) = picked.color;
+  (void)read_controls(app);
+  if (app.previewWindow) ::InvalidateRect(app.previewWindow, nullptr, FALSE);
+}
+
 void dispatch_command(StudioApp& app, int id, int code) {
   if (app.loading || !app.previewWindow) return;
-  switch (classify_command(id, code)) {
+  const StudioCommand command = classify_command(id, code);
+  switch (command) {
     case StudioCommand::SelectTab:
       select_tab(app, id);
       break;
@@ -121,9 +133,30 @@ void dispatch_command(StudioApp& app, int id, int code) {
       open_with_shell(app, add_on_store_target(),
                       L"Open Microsoft Edge Add-ons and search for Orvel Wallpaper Web Audio.");
       break;
+    case StudioCommand::PickGradientFrom:
+    case StudioCommand::PickGradientTo:
+    case StudioCommand::PickBackground:
+    case StudioCommand::PickGlowColor:
+      pick_draft_color(app, command);
+      break;
+    case StudioCommand::LoadPack:
+      load_selected_pack(app);
+      break;
+    case StudioCommand::ImportPack:
+      import_pack(app);
+      break;
+    case StudioCommand::ExportPack:
+      export_pack(app);
+      break;
+    case StudioCommand::OpenReleases:
+      open_releases_page(app);
+      break;
+    case StudioCommand::CheckForUpdates:
+      check_for_updates(app);
+      break;
     default:
-      // Style switches, colour picks, Apply, packs, the demo animation and the update
-      // and web-audio actions belong to their own pieces of the studio.
+      // Style switches, Apply, the demo animation and the web-audio set-up belong to
+      // their own pieces of the studio.
       break;
   }
 }

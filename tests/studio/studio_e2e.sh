@@ -339,8 +339,126 @@ screenshot_at() {  # DPI
 screenshot_96dpi() { screenshot_at 96; }
 screenshot_144dpi() { screenshot_at 144; }
 
+# --- packs -------------------------------------------------------------------------
+
+library_tab=405
+import_pack=119
+export_pack=121
+pack_combo=118
+enabled_check=109
+write_file() { mkdir -p "$(dirname "$1")"; printf "%b" "$2" >"$1"; }
+# Posts a click that opens a file dialog, answers it with PATH, and waits for the status
+# line to read STATUS.
+through_dialog() {  # what button path status
+  driver post-click "$2" >/dev/null
+  driver file-dialog "$(win_path "$3")" 20000 >/dev/null || fail "$1: no file dialog"
+  expect_eventually "$1: status" "$4" text $status_line
+}
+
+# The library lists both "Wallpapers" folders in ordinal order of their full paths;
+# import and export go through the real common dialogs; an import changes only the
+# draft and keeps its design (never the file's bytes) in the data folder's library.
+packs() {
+  start_display 1366 768
+  local settings='[Orvel]\r\nStyle=0\r\nBarLeft=3\r\n'
+  write_settings "$settings"
+  local app_packs="$dir/app/Wallpapers" data_packs="$data_folder/Wallpapers"
+  local long
+  long=$(printf 'L%.0s' $(seq 1 200))
+  write_file "$app_packs/$long.orvel" '[Orvel]\r\nStyle=0\r\nBarLeft=7\r\n'
+  write_file "$app_packs/Zeta.orvel" '[Orvel]\r\nStyle=0\r\nBarLeft=8\r\n'
+  write_file "$app_packs/Shouting.ORVEL" '[Orvel]\r\nStyle=0\r\nBarLeft=9\r\n'
+  write_file "$app_packs/.orvel" '[Orvel]\r\nStyle=0\r\nBarLeft=9\r\n'
+  write_file "$data_packs/beta.orvel" '[Orvel]\r\nStyle=0\r\nBarLeft=6\r\n'
+  studio_start
+  driver click $library_tab >/dev/null
+  # The data folder is on C:, the program on Z:, so the data folder's packs come first.
+  expect_eq "library" "$(driver items $pack_combo | tr '\n' ' ')" "beta ${long:0:140} Zeta "
+  driver select $pack_combo 1 >/dev/null
+  expect_eq "status after choosing the long name" "$(driver text $status_line)" "Wallpaper pack loaded into the draft."
+  expect_eq "its full path was loaded" "$(driver text $left_edge)" 7
+  driver click $revert >/dev/null
+
+  # A pack with a system key: only its visual part reaches the draft.
+  write_file "$dir/incoming/Neon Night.orvel" '[Orvel]\r\n\r\nStyle=1\r\nBarLeft=10\r\nEnabled=0\r\n'
+  through_dialog "import" $import_pack "$dir/incoming/Neon Night.orvel" "Wallpaper pack loaded into the draft."
+  expect_eq "left edge from the pack" "$(driver text $left_edge)" 10
+  expect_eq "style from the pack" "$(driver text 101)" "Aurora"
+  expect_eq "the system part stays" "$(driver checked $enabled_check)" 1
+  local copy="$data_packs/Neon Night.orvel"
+  if [ -f "$copy" ]; then
+    grep -q $'^BarLeft=10\r$' "$copy" && echo "ok: the library copy holds the design" || fail "library copy: $(cat "$copy")"
+    grep -q 'Enabled' "$copy" && fail "the library copy kept a system key"
+    cmp -s "$copy" "$dir/incoming/Neon Night.orvel" && fail "the library copy is a byte copy"
+  else
+    fail "no library copy"
+  fi
+  expect_eq "library after the import" "$(driver items $pack_combo | tr '\n' ' ')" "Neon Night beta ${long:0:140} Zeta "
+
+  # The same name again: the draft takes it, the library keeps its first copy.
+  cp "$copy" "$dir/first-copy"
+  write_file "$dir/other/Neon Night.orvel" '[Orvel]\r\nStyle=0\r\nBarLeft=20\r\n'
+  through_dialog "import of a name the library has" $import_pack "$dir/other/Neon Night.orvel" \
+    "Draft loaded. The library copy was skipped or already exists."
+  expect_eq "left edge from the second pack" "$(driver text $left_edge)" 20
+  cmp -s "$copy" "$dir/first-copy" && echo "ok: the library copy is untouched" || fail "the library copy changed"
+
+  # Capitals in the extension are imported; the copy keeps them and is not listed.
+  write_file "$dir/incoming/Loud.ORVEL" '[Orvel]\r\nStyle=0\r\nBarLeft=11\r\n'
+  through_dialog "import with capitals" $import_pack "$dir/incoming/Loud.ORVEL" "Wallpaper pack loaded into the draft."
+  [ -f "$data_packs/Loud.ORVEL" ] && echo "ok: copied as Loud.ORVEL" || fail "no copy of Loud.ORVEL"
+  expect_eq "library after it" "$(driver items $pack_combo | tr '\n' ' ')" "Neon Night beta ${long:0:140} Zeta "
+
+  # Refused: another extension, then a pack one byte over the limit. The draft stays.
+  write_file "$dir/incoming/notes.txt" '[Orvel]\r\nStyle=0\r\nBarLeft=12\r\n'
+  through_dialog "import of a .txt" $import_pack "$dir/incoming/notes.txt" "Select a file with the .orvel extension."
+  write_file "$dir/incoming/big.orvel" '[Orvel]\r\nStyle=0\r\nBarLeft=13\r\n'
+  head -c $((16385 - 30)) /dev/zero | tr '\0' '\n' >>"$dir/incoming/big.orvel"
+  through_dialog "import of 16385 bytes" $import_pack "$dir/incoming/big.orvel" \
+    "This file is not a supported local Orvel wallpaper pack."
+  expect_eq "left edge after the refusals" "$(driver text $left_edge)" 11
+  driver post-click $import_pack >/dev/null
+  expect_eq "cancelled open dialog" "$(driver_code cancel-dialog 20000)" 0
+  expect_eq "status after cancelling" "$(driver text $status_line)" "This file is not a supported local Orvel wallpaper pack."
+
+  # Export: the draft's design under the name typed, the extension added.
+  mkdir -p "$dir/out"
+  driver set-text $right_edge 90 >/dev/null
+  driver post-click $export_pack >/dev/null
+  expect_eq "the name the save dialog offers" "$(driver file-dialog "$(win_path "$dir/out/My Design")" 20000)" \
+    "Orvel Design.orvel"
+  expect_eventually "export: status" "Draft exported as a wallpaper pack." text $status_line
+  local exported="$dir/out/My Design.orvel"
+  grep -q $'^BarLeft=11\r$' "$exported" && grep -q $'^BarRight=90\r$' "$exported" &&
+    echo "ok: exported the draft" || fail "exported: $(cat "$exported" 2>&1)"
+  grep -q 'Enabled' "$exported" && fail "the export holds a system key"
+
+  # Over an existing file the system asks first: No keeps it, Yes replaces it.
+  driver set-text $right_edge 91 >/dev/null
+  driver post-click $export_pack >/dev/null
+  driver file-dialog "$(win_path "$exported")" 20000 >/dev/null || fail "no save dialog"
+  [ -n "$(driver answer-box no 20000)" ] && echo "ok: asked before replacing" || fail "no question before replacing"
+  expect_eq "cancelled save dialog" "$(driver_code cancel-dialog 20000)" 0
+  grep -q $'^BarRight=90\r$' "$exported" && echo "ok: No kept the file" || fail "No replaced the file"
+  driver post-click $export_pack >/dev/null
+  driver file-dialog "$(win_path "$exported")" 20000 >/dev/null || fail "no save dialog the second time"
+  driver answer-box yes 20000 >/dev/null
+  expect_eventually "status after replacing" "Draft exported as a wallpaper pack." text $status_line
+  grep -q $'^BarRight=91\r$' "$exported" && echo "ok: Yes replaced the file" || fail "not replaced: $(cat "$exported")"
+
+  # A folder reached through a link is no safe place to write.
+  ln -s "$dir/out" "$dir/linked"
+  through_dialog "export through a link" $export_pack "$dir/linked/Elsewhere.orvel" \
+    "Windows could not save the wallpaper pack."
+  [ -e "$dir/out/Elsewhere.orvel" ] && fail "written through the link"
+
+  printf "%b" "$settings" | cmp -s - "$data_folder/settings.ini" || fail "settings.ini changed"
+  close_studio
+}
+
 case "$scenario" in
-  first_start | second_start | unreadable_settings | value_validation | screenshot_96dpi | screenshot_144dpi)
+  first_start | second_start | unreadable_settings | value_validation | screenshot_96dpi | screenshot_144dpi | \
+    packs)
     "$scenario"
     ;;
   *)
