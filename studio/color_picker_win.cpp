@@ -52,12 +52,15 @@ struct ColorPickerState {
   }
 
   // The owner comes back before the picker goes, so that the window manager gives the
-  // activation back to it rather than to another program.
+  // activation back to it rather than to another program. The posted message wakes the
+  // modal loop when the close came as a sent message, which GetMessageW would not
+  // return for.
   void close(bool accept, ColorRef color) {
     accepted = accept;
     result = color;
     ::EnableWindow(owner, TRUE);
     ::DestroyWindow(dialog);
+    ::PostMessageW(owner, WM_NULL, 0, 0);
   }
 };
 
@@ -96,7 +99,8 @@ void paint_picker(ColorPickerState& state) {
 
   if (state.hsv.hue != state.renderedHue) {
     state.renderedHue = state.hsv.hue;
-    render_picker_square(state.hsv.hue, std::span<std::uint32_t, kSquarePixels>(state.squarePixels.data(), kSquarePixels));
+    render_picker_square(state.hsv.hue,
+                         std::span<std::uint32_t, kSquarePixels>(state.squarePixels.data(), kSquarePixels));
   }
   BITMAPINFO bitmap{};
   bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
@@ -214,8 +218,7 @@ LRESULT CALLBACK color_picker_proc(HWND window, UINT message, WPARAM wParam, LPA
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       if (!suggested) return 0;
       const SIZE size = picker_window_size(HIWORD(wParam));
-      ::SetWindowPos(window, nullptr, suggested->left, suggested->top, size.cx, size.cy,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+      ::SetWindowPos(window, nullptr, suggested->left, suggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
       return 0;
     }
     case WM_USER:
@@ -236,9 +239,9 @@ bool register_picker_class(HINSTANCE module) {
 }
 
 HWND create_button(const ColorPickerState& state, HINSTANCE module, const wchar_t* caption, int id, int x, int width) {
-  const HWND button = ::CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x,
-                                        295, width, 28, state.dialog,
-                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
+  const HWND button =
+      ::CreateWindowExW(0, L"BUTTON", caption, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_OWNERDRAW, x, 295, width, 28,
+                        state.dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), module, nullptr);
   if (button) ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
   return button;
 }
@@ -287,9 +290,9 @@ PickedColor pick_color(HWND owner, ColorRef initial) {
   }
   ask_for_dark_frame(state.dialog);
 
-  state.hexEdit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
-                                    57, 256, 90, 25, state.dialog,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kColorPickerHexEdit)), module, nullptr);
+  state.hexEdit = ::CreateWindowExW(
+      0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 57, 256, 90, 25, state.dialog,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kColorPickerHexEdit)), module, nullptr);
   if (state.hexEdit) {
     ::SendMessageW(state.hexEdit, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     ::SendMessageW(state.hexEdit, EM_LIMITTEXT, kHexChars, 0);

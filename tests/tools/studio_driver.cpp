@@ -4,6 +4,7 @@
 //   studio_driver count                    prints how many studio windows exist
 //   studio_driver state                    prints "iconic foreground" as 0/1 flags
 //   studio_driver client                   prints the client area on the screen: x y w h dpi
+//   studio_driver frame                    prints the window's rectangle on the screen: x y w h
 //   studio_driver rect ID                  prints a control's rectangle on the screen: x y w h
 //   studio_driver minimize                 minimizes the studio window
 //   studio_driver text ID                  prints a control's text
@@ -248,6 +249,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"client" && argc == 2) return studio ? print_rect(studio, true) : 3;
+  if (command == L"frame" && argc == 2) return studio ? print_rect(studio, false) : 3;
   if (command == L"minimize" && argc == 2) {
     if (!studio) return 3;
     ::ShowWindow(studio, SW_MINIMIZE);
@@ -272,7 +274,7 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (argc < 3) {
     std::fputs(
-        "usage: studio_driver wait-window|count|state|client|rect|minimize|text|type|set-text|"
+        "usage: studio_driver wait-window|count|state|client|frame|rect|minimize|text|type|set-text|"
         "click|post-click|select|items|enabled|visible|checked|slider|identity|close|file-dialog|cancel-dialog|"
         "answer-box|picker ...\n",
         stderr);
