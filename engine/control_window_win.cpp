@@ -6,7 +6,6 @@
 #include "engine/control_replies.h"
 #include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
-#include "engine/engine_placeholders.h"
 #include "engine/housekeeping.h"
 #include "engine/pause_policy.h"
 #include "engine/playback_buttons.h"
@@ -127,6 +126,14 @@ LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wParam, L
       break;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT on_web_audio_copydata(EngineApp& app, HWND sender, const COPYDATASTRUCT* data) {
+  if (!data) return 0;
+  return receive_web_audio(app, sender, data->dwData, data->lpData, data->cbData, ::GetTickCount64(),
+                           system_web_sender_queries())
+             ? 1
+             : 0;
 }
 
 void rerun_background_pass(EngineApp& app) {

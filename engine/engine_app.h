@@ -102,9 +102,6 @@ struct EngineApp {
 // creation parameter at WM_NCCREATE, and returns the bound one (null before binding).
 EngineApp* bound_engine_app(HWND window, UINT message, LPARAM lParam) noexcept;
 
-// Drops the registered web-audio sender; a browser host must greet the engine again.
-void forget_web_sender(EngineApp& app);
-
 // Registers the engine's three window classes; false when the control or the surface
 // class cannot be registered.
 [[nodiscard]] bool register_engine_window_classes(HINSTANCE module, HICON icon);

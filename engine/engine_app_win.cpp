@@ -62,15 +62,6 @@ EngineApp* bound_engine_app(HWND window, UINT message, LPARAM lParam) noexcept {
   return reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-void forget_web_sender(EngineApp& app) {
-  app.webSenderWindow = nullptr;
-  app.webSenderPid = 0;
-  app.webTrack.reset();
-  app.webLevels = {};
-  app.webPacketTick = 0;
-  app.webLevelsTick = 0;
-}
-
 bool register_engine_window_classes(HINSTANCE module, HICON icon) {
   const WNDCLASSW control = window_class(module, icon, control_window_proc, kControlWindowClass);
   const WNDCLASSW surface = window_class(module, icon, surface_window_proc, kSurfaceWindowClass);

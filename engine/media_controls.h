@@ -8,9 +8,9 @@
 
 #include "engine/render_size.h"
 #include "engine/window_system.h"
+#include "music/playback_state.h"
 #include "music/track.h"
 #include "render/media_widget_layout.h"
-#include "render/playback_state.h"
 #include "settings/settings_record.h"
 
 namespace orvel {

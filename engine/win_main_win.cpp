@@ -13,7 +13,6 @@
 #include "engine/control_window.h"
 #include "engine/engine_app.h"
 #include "engine/engine_deps.h"
-#include "engine/engine_placeholders.h"
 #include "settings/platform/owned.h"
 
 namespace orvel {
@@ -28,7 +27,7 @@ constexpr std::chrono::milliseconds kRestoreLimit{30000};
 // Puts back the user's own backgrounds and removes the engine's sign-in start and
 // browser-host registration; 0 only when both the Run value and the backgrounds are done.
 int restore_and_exit() {
-  (void)unregister_browser_host();
+  unregister_browser_host();
   std::wstring dataFolder = data_folder_path();
   const bool runRemoved = set_run_at_startup(false);
   auto manager = std::make_unique<BackgroundManager>(std::move(dataFolder), system_background_platform());

@@ -47,8 +47,10 @@ ULONG CaptureActivation::Release() noexcept {
 HRESULT CaptureActivation::ActivateCompleted(IActivateAudioInterfaceAsyncOperation* operation) noexcept {
   HRESULT result = E_FAIL;
   ComPtr<IUnknown> activated;
-  if (operation != nullptr && SUCCEEDED(operation->GetActivateResult(&result, activated.GetAddressOf())) &&
-      SUCCEEDED(result) && activated) {
+  const HRESULT query =
+      operation != nullptr ? operation->GetActivateResult(&result, activated.GetAddressOf()) : E_POINTER;
+  outcome_ = FAILED(query) ? query : result;
+  if (SUCCEEDED(query) && SUCCEEDED(result) && activated) {
     client_.Reset();
     (void)activated.As(&client_);
   }

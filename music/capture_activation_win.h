@@ -32,8 +32,10 @@ class CaptureActivation final : public IActivateAudioInterfaceCompletionHandler 
   [[nodiscard]] PROPVARIANT* property() noexcept { return &property_; }
   // Manual-reset; set once ActivateCompleted has run.
   [[nodiscard]] const SyncEvent& completed() const noexcept { return completed_; }
-  // The activated client. Read only after completed() is set.
+  // The activated client, and what the activation ended with (the failure of the
+  // result query itself when that failed). Read only after completed() is set.
   [[nodiscard]] Microsoft::WRL::ComPtr<IAudioClient> client() const noexcept { return client_; }
+  [[nodiscard]] HRESULT outcome() const noexcept { return outcome_; }
 
  private:
   explicit CaptureActivation(DWORD processId) noexcept;
@@ -43,6 +45,7 @@ class CaptureActivation final : public IActivateAudioInterfaceCompletionHandler 
   PROPVARIANT property_{};
   SyncEvent completed_{EventReset::Manual};
   Microsoft::WRL::ComPtr<IAudioClient> client_;
+  HRESULT outcome_ = E_PENDING;
   std::atomic<ULONG> references_{1};
 };
 

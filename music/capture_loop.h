@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "music/core_audio_seam.h"
+#include "music/media_worker.h"
 #include "music/player_identity.h"
 #include "music/spectrum_analyzer.h"
-#include "music/media_worker.h"
 
 namespace orvel {
 
@@ -49,7 +49,7 @@ struct ScanLimits {
 }
 
 // The meter fallback spreads one peak over the bands, falling 2% per band.
-inline void meter_fallback_bars(float peak, std::span<float, MediaWorker::kLevelCount> bars) {
+inline void meter_fallback_bars(float peak, std::span<float, kBandCount> bars) {
   for (std::size_t i = 0; i < bars.size(); ++i) {
     bars[i] = std::clamp(peak * (1.0f - 0.02f * static_cast<float>(i)), 0.0f, 1.0f);
   }
@@ -216,8 +216,8 @@ class CaptureLoop {
   MediaWorker& worker_;
   P& p_;
   SpectrumAnalyzer analyzer_;
-  float levels_[MediaWorker::kLevelCount] = {};
-  const float zeros_[MediaWorker::kLevelCount] = {};
+  BandLevels levels_{};
+  const BandLevels zeros_{};
 };
 
 // The capture thread's body over platform p.

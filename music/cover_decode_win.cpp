@@ -81,13 +81,4 @@ std::optional<DecodedCover> decode_cover_wic(std::span<const std::uint8_t> bytes
   return cover;
 }
 
-void read_cover_from_stream(CoverCache& cache, IStream* stream, PlayerKind kind) {
-  const std::optional<std::vector<std::uint8_t>> bytes = read_cover_file(stream);
-  if (!bytes) {
-    drop_cover(cache);
-    return;
-  }
-  accept_cover_bytes(cache, *bytes, kind, &decode_cover_wic);
-}
-
 }  // namespace orvel

@@ -1,5 +1,5 @@
 // Reading a cover thumbnail from a COM stream and decoding it with the Windows Imaging
-// Component. The media-session side opens the thumbnail's stream and hands it here.
+// Component: the media-session source's thumbnail read and decoder.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "music/cover_cache.h"
 #include "music/cover_format.h"
-#include "music/player_kind.h"
 
 struct IStream;
 
@@ -22,9 +20,5 @@ namespace orvel {
 // Frame 0 of a PNG or JPEG file, scaled by cover_target_size with Fant interpolation
 // and converted to premultiplied BGRA. Needs COM initialised on the calling thread.
 [[nodiscard]] std::optional<DecodedCover> decode_cover_wic(std::span<const std::uint8_t> bytes, CoverFormat format);
-
-// The cover step for a thumbnail stream (null when the session has none): reads it and
-// reuses, decodes or drops the cached cover.
-void read_cover_from_stream(CoverCache& cache, IStream* stream, PlayerKind kind);
 
 }  // namespace orvel

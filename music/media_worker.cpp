@@ -3,11 +3,10 @@
 #include <algorithm>
 
 namespace orvel {
-namespace {
 
-constexpr std::uint32_t kSessionPollMs = 350;
-
-}  // namespace
+int wait_between_polls(void*, const SyncEvent& stop, const SyncEvent& command, std::uint32_t ms) noexcept {
+  return wait_for_any({&stop, &command}, ms);
+}
 
 MediaWorker::MediaWorker(const MediaWorkerPlatform& platform) noexcept : platform_(platform) {}
 
@@ -47,7 +46,7 @@ void MediaWorker::stop() {
   changedEvent_.reset();
 }
 
-MediaWorker::Levels MediaWorker::copy_levels() const {
+BandLevels MediaWorker::copy_levels() const {
   std::lock_guard lock(mutex_);
   return levels_;
 }
@@ -95,7 +94,7 @@ void MediaWorker::session_thread(bool showWidget, bool showTitle) noexcept {
     MediaSnapshot snapshot;
     ops.poll(context, snapshot, stopEvent_, showWidget, showTitle);
     publish_media_snapshot(*this, std::move(snapshot), ops.available(context));
-    const int woke = wait_for_any({&stopEvent_, &commandEvent_}, kSessionPollMs);
+    const int woke = platform_.pollWait(platform_.pollWaitContext, stopEvent_, commandEvent_, kSessionPollMs);
     if (woke == 0 || woke == kWaitFailed) break;
   }
   ops.close(context);
@@ -105,8 +104,7 @@ void MediaWorker::capture_thread_main() noexcept {
   if (platform_.capture != nullptr) platform_.capture(*this, platform_.captureContext);
 }
 
-void publish_levels(MediaWorker& worker, const CaptureTarget& target,
-                    std::span<const float, MediaWorker::kLevelCount> levels) {
+void publish_levels(MediaWorker& worker, const CaptureTarget& target, std::span<const float, kBandCount> levels) {
   std::lock_guard lock(worker.mutex_);
   if (worker.playback_.playing != 1 || worker.playerKind_ != target.kind || worker.appId_ != target.appId) return;
   // Float equality on purpose: a NaN on either side counts as a difference.

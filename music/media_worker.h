@@ -5,7 +5,6 @@
 // functions below are the threads' side.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,10 +13,11 @@
 #include <string>
 #include <thread>
 
-#include "music/track.h"
-#include "render/playback_state.h"
+#include "music/band_levels.h"
 #include "music/media_worker_sessions.h"
+#include "music/playback_state.h"
 #include "music/sync_event.h"
+#include "music/track.h"
 
 namespace orvel {
 
@@ -65,6 +65,14 @@ struct PendingCommand {
 
 class MediaWorker;
 
+// The session thread's wait between two polls, up to ms: the index of the event that
+// ended it (0 stop, 1 command), kWaitTimeout or kWaitFailed.
+using SessionPollWait = int (*)(void* context, const SyncEvent& stop, const SyncEvent& command, std::uint32_t ms);
+
+// wait_for_any on the two events: what the engine's worker waits with.
+[[nodiscard]] int wait_between_polls(void* context, const SyncEvent& stop, const SyncEvent& command,
+                                     std::uint32_t ms) noexcept;
+
 // Where the two thread bodies meet the platform. The engine passes the system's table
 // (media_worker_win.h); tests pass scripted ones.
 struct MediaWorkerPlatform {
@@ -73,12 +81,14 @@ struct MediaWorkerPlatform {
   void (*capture)(MediaWorker& worker, void* context);
   void* captureContext;
   MediaSessionOps sessions;
+  SessionPollWait pollWait = &wait_between_polls;
+  void* pollWaitContext = nullptr;
 };
 
 class MediaWorker {
  public:
-  static constexpr std::size_t kLevelCount = 32;
-  using Levels = std::array<float, kLevelCount>;
+  // The session thread's cycle: a poll, then this wait (cut short by a command or stop).
+  static constexpr std::uint32_t kSessionPollMs = 350;
 
   // Events are created here; when one cannot be, the worker never starts.
   explicit MediaWorker(const MediaWorkerPlatform& platform) noexcept;
@@ -93,7 +103,7 @@ class MediaWorker {
   // Ends and joins both threads and clears the published state. Never on a worker thread.
   void stop();
 
-  [[nodiscard]] Levels copy_levels() const;
+  [[nodiscard]] BandLevels copy_levels() const;
   [[nodiscard]] NowPlaying copy_now_playing() const;
   // Queues a playback command for the session thread. Ignored unless token is the
   // published one (not 0) and the command is offered; one slot, the newest wins.
@@ -110,7 +120,7 @@ class MediaWorker {
   void session_thread(bool showWidget, bool showTitle) noexcept;
   void capture_thread_main() noexcept;
 
-  friend void publish_levels(MediaWorker&, const CaptureTarget&, std::span<const float, kLevelCount>);
+  friend void publish_levels(MediaWorker&, const CaptureTarget&, std::span<const float, kBandCount>);
   friend void publish_media_snapshot(MediaWorker&, MediaSnapshot, bool);
   friend std::optional<PendingCommand> take_pending_command(MediaWorker&);
   friend void set_music_status(MediaWorker&, MusicStatus);
@@ -127,7 +137,7 @@ class MediaWorker {
   std::thread sessionThread_;
   mutable std::mutex mutex_;
   // Guarded by mutex_ from here on.
-  Levels levels_{};
+  BandLevels levels_{};
   std::uint32_t playerKind_ = 0;
   std::wstring appId_;
   std::shared_ptr<const Track> track_;
@@ -145,8 +155,7 @@ class MediaWorker {
 
 // Capture thread: publishes levels only while target is still the published, playing
 // player; equal levels do not signal.
-void publish_levels(MediaWorker& worker, const CaptureTarget& target,
-                    std::span<const float, MediaWorker::kLevelCount> levels);
+void publish_levels(MediaWorker& worker, const CaptureTarget& target, std::span<const float, kBandCount> levels);
 
 // Session thread: merges one poll. A new player, app id or playing state zeroes the
 // levels in the same publication; a poll that changes nothing the engine reads (the

@@ -1,6 +1,8 @@
 #include "music/media_worker_win.h"
 
 #include "music/core_audio_seam_win.h"
+#include "music/media_sessions.h"
+#include "music/media_sessions_win.h"
 
 namespace orvel {
 
@@ -8,7 +10,7 @@ MediaWorkerPlatform system_media_worker_platform() {
   return MediaWorkerPlatform{
       .capture = &core_audio_capture_thread,
       .captureContext = nullptr,
-      .sessions = no_media_session_ops(),
+      .sessions = media_session_ops(system_media_session_source()),
   };
 }
 

@@ -1,5 +1,5 @@
-// The platform of the engine's MediaWorker: capture on Core Audio, and the media
-// sessions (for now none: every poll shows no player and no session manager).
+// The platform of the engine's MediaWorker: capture on Core Audio, media sessions on
+// Windows.Media.Control.
 #pragma once
 
 #include "music/media_worker.h"

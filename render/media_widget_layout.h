@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "render/playback_state.h"
+#include "music/playback_state.h"
 #include "settings/settings_record.h"
 
 namespace orvel {

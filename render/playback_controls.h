@@ -3,9 +3,9 @@
 // hidden) and the progress track with its fill. Render pixels, identity transform.
 #pragma once
 
+#include "music/playback_state.h"
 #include "render/media_widget_layout.h"
 #include "render/palette.h"
-#include "render/playback_state.h"
 #include "render/scene_primitives.h"
 
 namespace orvel {

@@ -14,11 +14,11 @@
 #include <span>
 #include <string>
 
+#include "music/playback_state.h"
+#include "music/track.h"
 #include "render/media_widget_layout.h"
 #include "render/neon_bars.h"
-#include "music/track.h"
 #include "render/palette.h"
-#include "render/playback_state.h"
 #include "render/scene_frame.h"
 #include "render/scene_primitives.h"
 #include "render/widget_title.h"

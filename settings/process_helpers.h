@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace orvel {
 
 // Restricts DLL loading to the system folder and refuses an elevated token. Every
@@ -17,6 +19,9 @@ namespace orvel {
 
 // True only for a REG_DWORD MusicConsentVersion of 1, which the installation writes.
 [[nodiscard]] bool has_music_consent();
+
+// Full path of the program a process runs (QueryFullProcessImageNameW); empty on failure.
+[[nodiscard]] std::wstring process_image_path(HANDLE process);
 
 // Writes the engine's Run value ("<path>" --startup) or deletes it; deleting a value
 // or key that does not exist succeeds.

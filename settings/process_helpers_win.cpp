@@ -15,6 +15,7 @@ constexpr wchar_t kConsentKey[] = L"Software\\OrvelWallpaper";
 constexpr wchar_t kConsentValue[] = L"MusicConsentVersion";
 constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kRunValue[] = L"OrvelWallpaper";
+constexpr DWORD kImagePathChars = 32768;  // the longest path Windows can hand out
 
 }  // namespace
 
@@ -43,6 +44,14 @@ bool has_music_consent() {
   const LSTATUS status =
       ::RegGetValueW(HKEY_CURRENT_USER, kConsentKey, kConsentValue, RRF_RT_REG_DWORD, nullptr, &value, &size);
   return status == ERROR_SUCCESS && value == 1;
+}
+
+std::wstring process_image_path(HANDLE process) {
+  std::wstring path(kImagePathChars, L'\0');
+  DWORD size = kImagePathChars;
+  if (!::QueryFullProcessImageNameW(process, 0, path.data(), &size) || size >= kImagePathChars) return {};
+  path.resize(size);
+  return path;
 }
 
 bool set_run_at_startup(bool enable) {

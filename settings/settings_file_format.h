@@ -8,13 +8,12 @@
 #include <string_view>
 
 #include "settings/settings_record.h"
+#include "settings/settings_text.h"
 
 namespace orvel {
 
-inline constexpr std::size_t kMaxSettingsFileBytes = 16384;
-
-// The whole file as read; nothing when it is not a valid settings text. The legacy
-// `Desktop` key is accepted.
+// The whole file as read, at most kMaxSettingsTextBytes like any settings text;
+// nothing when it is not a valid settings text. The legacy `Desktop` key is accepted.
 [[nodiscard]] std::optional<WallpaperSettings> decode_settings_file(std::string_view bytes);
 
 // "[Orvel]", CR LF and every key line: plain ASCII without a signature.

@@ -18,7 +18,7 @@ std::wstring file_in(const std::wstring& folder, std::wstring_view name) { retur
 std::optional<WallpaperSettings> load_settings(const std::wstring& dataFolder, bool allowDefaultsIfMissing) {
   if (dataFolder.empty()) return std::nullopt;
   DWORD error = 0;
-  const auto bytes = read_small_file(file_in(dataFolder, kSettingsFileName), kMaxSettingsFileBytes, &error);
+  const auto bytes = read_small_file(file_in(dataFolder, kSettingsFileName), kMaxSettingsTextBytes, &error);
   if (!bytes) {
     if (allowDefaultsIfMissing && error == ERROR_FILE_NOT_FOUND) return WallpaperSettings{};
     return std::nullopt;

@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "render/playback_state.h"
+#include "music/playback_state.h"
 #include "settings/settings_record.h"
 #include "studio/dpi_scale.h"
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "music/band_levels.h"
+#include "music/playback_state.h"
 #include "music/track.h"
-#include "render/playback_state.h"
 #include "settings/settings_record.h"
 
 namespace orvel {

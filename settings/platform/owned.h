@@ -82,6 +82,8 @@ using UniqueMenu = Owned<NullHandleTraits<HMENU, &::DestroyMenu>>;
 using UniqueModule = Owned<NullHandleTraits<HMODULE, &::FreeLibrary>>;
 using UniqueWinEventHook = Owned<NullHandleTraits<HWINEVENTHOOK, &::UnhookWinEvent>>;
 using UniquePowerNotification = Owned<NullHandleTraits<HPOWERNOTIFY, &::UnregisterPowerSettingNotification>>;
+// CommandLineToArgvW's argument array.
+using UniqueArgv = Owned<NullHandleTraits<LPWSTR*, &::LocalFree>>;
 // Strings the system allocates for us with CoTaskMemAlloc (SHGetKnownFolderPath).
 using UniqueCoTaskMemString = Owned<NullHandleTraits<PWSTR, &::CoTaskMemFree>>;
 // Blocks the system allocates for us with LocalAlloc (CRYPT_DECODE_ALLOC_FLAG).

@@ -60,3 +60,11 @@ static_assert(offsetof(SYSTEM_POWER_STATUS, BatteryLifeTime) == 4, "four status 
 [[nodiscard]] inline BYTE power_status_system_flag(const SYSTEM_POWER_STATUS& status) noexcept {
   return reinterpret_cast<const BYTE*>(&status)[3];
 }
+
+// CreateStreamOverRandomAccessStream (shcore.h, shcore.dll, Windows 8 and later): a COM
+// stream over a Windows Runtime random-access stream.
+#if __has_include(<shcore.h>)
+#include <shcore.h>
+#else
+extern "C" HRESULT WINAPI CreateStreamOverRandomAccessStream(IUnknown* randomAccessStream, REFIID riid, void** ppv);
+#endif

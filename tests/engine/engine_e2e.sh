@@ -15,6 +15,7 @@ tools="$build/tests/tools"
 work="$build/tests/engine/e2e"
 template="$work/template-prefix"
 engine_timeout=60
+extension_id=$(sed -n 's/.*webAudioExtensionId = "\(.*\)";/\1/p' "$build/generated/orvel/build_config.h")
 
 # The command tail of the first start a marker program recorded.
 marker_tail() { head -n 1 "$1" | cut -f 1 | tr -d '\r'; }
@@ -32,7 +33,7 @@ e2e_copy_prefix "$template" "$prefix" || exit 1
 cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
 case "$scenario" in
   # Attaching needs frame pacing, which Wine's swap chains lack: the test-paced build.
-  desktop_layer | composition_layout) cp "$build/tests/engine/test-pacing/OrvelWallpaper.exe" "$dir/app/" ;;
+  desktop_layer | composition_layout | web_audio) cp "$build/tests/engine/test-pacing/OrvelWallpaper.exe" "$dir/app/" ;;
 esac
 trap 'e2e_stop "$prefix"' EXIT
 
@@ -114,6 +115,16 @@ shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }
 # sit a little closer than the engine's 3 s; 2.5 s still fails any schedule that retries
 # a 750 ms housekeeping tick early.
 gaps_at_least() { awk -v min="$1" 'NR > 1 && $1 - last < min { bad = 1 } { last = $1 } END { print bad ? "short" : "ok" }'; }
+
+# Music consent, the fake shell (attach_with_music LOG STOP) and the engine attached to it;
+# attach_status gets the status reply and the milliseconds the attach took.
+attach_with_music() {
+  driver set-dword MusicConsentVersion 1 >/dev/null
+  shell_start "$1" "$2"
+  engine_start
+  attach_status=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) ||
+    fail "not attached and animating at start-up: $attach_status"
+}
 
 # The stand-in for the shell's desktop-wallpaper object, registered in this scenario's
 # prefix only: fake_wallpaper_register STATE_FILE. The state file lists the monitors;
@@ -253,19 +264,18 @@ unparsable_settings() {
 # with "Pause animation", runs music only while it animates (consent given), detaches
 # when the shell goes, and attaches to a new shell no sooner than 3 s after its last try.
 desktop_layer() {
-  driver set-dword MusicConsentVersion 1 >/dev/null
-  shell_start "$dir/shell1.log" "$dir/stop1"
-  engine_start
-  local out
   # Measured from the control window; the single request to the first shell shows the
   # attach came from start-up and not from a later retry.
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not attached and animating at start-up: $out"
-  echo "ok: attached and animating (status, ms: $out)"
+  attach_with_music "$dir/shell1.log" "$dir/stop1"
+  echo "ok: attached and animating (status, ms: $attach_status)"
+  local out
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
   expect_eq "requests to the first shell" "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
   expect_eq "surface made in the layer" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell1.log")" \
     "OrvelWallpaperSurface 08000020"
-  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
+  # Wine has no media-session manager: the running worker says so (status 2 + 1, no player).
+  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 10000) && echo "ok: music says media sessions are unavailable ($out)" ||
+    fail "music status while running: $out"
 
   driver tray-click right >/dev/null
   driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
@@ -274,7 +284,8 @@ desktop_layer() {
   driver tray-click right >/dev/null
   driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
   out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not resumed: $out"
-  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs again" || fail "music input stopped"
+  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 10000) && echo "ok: music runs again ($out)" ||
+    fail "music status after resuming: $out"
 
   shell_stop "$dir/shell1.log" "$dir/stop1"
   out=$(wait_reply BackgroundStatus.v3 0x500 0x400 10000) || fail "still attached after the shell went: $out"
@@ -381,6 +392,83 @@ update_schedule() {
   done
 }
 
+# The engine executable as the browser's host, driven through pipes by a test that plays
+# the browser and owns the only window of the engine's class in this prefix.
+browser_host_mode() {
+  local out="$dir/browser_host_wine_test.out"
+  timeout 200 "$wine_run" "$prefix" "$build/tests/music/browser_host_wine_test.exe" >"$out" 2>&1
+  local rc=$?
+  tr -d '\r' <"$out"
+  expect_eq "exit code of the host-mode test" "$rc" 0
+}
+
+# A browser tab's levels through a host process of this engine's executable: the music
+# status turns to web audio and back after the silence window, a pause past the drop time
+# ends the host, and hosts or senders of another executable are refused.
+web_audio() {
+  attach_with_music "$dir/shell.log" "$dir/stop"
+  local out
+  [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
+  expect_eq "a hello from another program" "$(driver copydata-hello 3)" 0
+
+  standin() { timeout 150 "$wine_run" "$prefix" "$tools/browser_standin.exe" "$tools/run-nonelevated.exe" "$@" | tr -d '\r'; }
+  out=$(standin "$app_exe" 3 play)
+  local rc=$?
+  echo "$out"
+  expect_eq "exit code of the browser stand-in" "$rc" 0
+  grep -q FAIL <<<"$out" && fail "the browser stand-in reported a failure"
+
+  mkdir -p "$dir/other"
+  cp "$dir/app/OrvelWallpaper.exe" "$dir/other/"
+  expect_eq "a host from another copy of the executable" "$(standin "$(win_path "$dir/other/OrvelWallpaper.exe")" 1 greet)" \
+    "exit 1"
+  expect_eq "a host named in other letters" "$(standin "${app_exe,,}" 2 greet)" "ready exit 0"
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  shell_stop "$dir/shell.log" "$dir/stop"
+}
+
+# "Set up web audio" (a stand-in of the studio beside the engine, in a folder named with
+# non-ASCII letters) writes the manifest and the browser's key only with consent; the
+# engine's "--restore" removes both.
+browser_host_registration() {
+  local folder="$dir/M\u00fcsik \u97f3\u697d"
+  folder=$(printf '%b' "$folder")
+  mkdir -p "$folder"
+  cp "$dir/app/OrvelWallpaper.exe" "$folder/"
+  cp "$tools/browser_host_setup.exe" "$folder/OrvelSettings.exe"
+  local manifest="$data_folder/OrvelBrowserHost.json"
+  local key='HKCU\Software\Microsoft\Edge\NativeMessagingHosts\com.orvelwallpaper.browser'
+  setup() {
+    timeout 60 "$wine_run" "$prefix" "$folder/OrvelSettings.exe" >/dev/null 2>&1
+    echo $?
+  }
+  key_value() { timeout 60 "$wine_run" "$prefix" reg query "$key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'; }
+
+  expect_eq "set-up without consent" "$(setup)" 1
+  [ -e "$manifest" ] && fail "a manifest was written without consent"
+  expect_eq "key without consent" "$(key_value)" ""
+
+  driver set-dword MusicConsentVersion 1 >/dev/null
+  expect_eq "set-up with consent" "$(setup)" 0
+  local engine_path
+  engine_path=$(win_path "$folder/OrvelWallpaper.exe")
+  printf '%s' "{\"name\":\"com.orvelwallpaper.browser\",\"description\":\"Orvel Wallpaper local media\",\"type\":\"stdio\",\"path\":\"${engine_path//\\/\\\\}\",\"allowed_origins\":[\"chrome-extension://$extension_id/\"]}" \
+    >"$dir/expected-manifest.json"
+  if cmp -s "$manifest" "$dir/expected-manifest.json"; then
+    echo "ok: manifest $(cat "$manifest")"
+  else
+    fail "manifest: '$(cat "$manifest" 2>/dev/null)'"
+  fi
+  local user
+  user=$(basename "$(dirname "$(dirname "$(dirname "$data_folder")")")")
+  expect_eq "key value" "$(key_value)" "C:\\users\\$user\\AppData\\Local\\OrvelWallpaperPublic\\OrvelBrowserHost.json"
+
+  engine_run --restore >/dev/null
+  [ -e "$manifest" ] && fail "--restore left the manifest"
+  expect_eq "key after --restore" "$(key_value)" ""
+}
+
 # The still background: "--restore" before the engine ever set one leaves the photo;
 # the engine's first pass sets wallpaper-a.bmp at the screen's size and reports it; a
 # reload with a new design sets wallpaper-b.bmp; turning the live wallpaper off and on
@@ -449,7 +537,7 @@ restore_failures() {
 case "$scenario" in
   elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings | \
     desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule | background_pass | \
-    restore_failures)
+    restore_failures | browser_host_mode | web_audio | browser_host_registration)
     "$scenario"
     ;;
   *)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "music/cover_cache.h"
@@ -94,6 +95,16 @@ void expect_all_pixels(const DecodedCover& cover, Rgba c, int tolerance) {
   EXPECT_LE(worst, tolerance);
 }
 
+// The cover step as the media-session poll runs it on a thumbnail stream (null: none).
+void read_cover(CoverCache& cache, IStream* stream, PlayerKind kind) {
+  const std::optional<Bytes> bytes = stream != nullptr ? read_cover_file(stream) : std::nullopt;
+  if (!bytes) {
+    drop_cover(cache);
+    return;
+  }
+  accept_cover_bytes(cache, *bytes, kind, &decode_cover_wic);
+}
+
 class CoverDecodeTest : public ::testing::Test {
  protected:
   win::ComApartment com_{COINIT_MULTITHREADED};
@@ -172,11 +183,11 @@ TEST_F(CoverDecodeTest, RefusesFilesItCannotTrust) {
   for (const Bytes* file : {&bmp, &truncated}) {
     accept_cover_bytes(cache, png, PlayerKind::Spotify, &decode_cover_wic);
     ASSERT_TRUE(cache.track && cache.track->has_pixels());
-    read_cover_from_stream(cache, memory_stream(*file).Get(), PlayerKind::Spotify);
+    read_cover(cache, memory_stream(*file).Get(), PlayerKind::Spotify);
     EXPECT_FALSE(cache.track);
   }
   accept_cover_bytes(cache, png, PlayerKind::Spotify, &decode_cover_wic);
-  read_cover_from_stream(cache, nullptr, PlayerKind::Spotify);  // no thumbnail
+  read_cover(cache, nullptr, PlayerKind::Spotify);  // no thumbnail
   EXPECT_FALSE(cache.track);
 }
 
@@ -196,11 +207,11 @@ TEST_F(CoverDecodeTest, FileSizeLimitsApplyToTheStream) {
   EXPECT_EQ(*read, largest);
 
   CoverCache cache;
-  read_cover_from_stream(cache, memory_stream(largest).Get(), PlayerKind::AppleMusic);
+  read_cover(cache, memory_stream(largest).Get(), PlayerKind::AppleMusic);
   ASSERT_TRUE(cache.track);
   EXPECT_EQ(cache.track->width, 8u);
   EXPECT_EQ(cache.track->playerKind, PlayerKind::AppleMusic);
-  read_cover_from_stream(cache, memory_stream(tooLarge).Get(), PlayerKind::AppleMusic);
+  read_cover(cache, memory_stream(tooLarge).Get(), PlayerKind::AppleMusic);
   EXPECT_FALSE(cache.track);
 }
 
@@ -210,18 +221,18 @@ TEST_F(CoverDecodeTest, SameBytesKeepTheTrackAndOneChangedByteMakesANewOne) {
   Bytes png = solid(GUID_ContainerFormatPng, 20, 10, {250, 120, 20, 255});
   png.push_back(0);
   CoverCache cache;
-  read_cover_from_stream(cache, memory_stream(png).Get(), PlayerKind::Spotify);
+  read_cover(cache, memory_stream(png).Get(), PlayerKind::Spotify);
   const TrackPtr first = cache.track;
   ASSERT_TRUE(first && first->has_pixels());
   EXPECT_EQ(first->width, 20u);
   EXPECT_EQ(first->height, 10u);
   EXPECT_EQ(first->accent, 0xFA7814u);
 
-  read_cover_from_stream(cache, memory_stream(png).Get(), PlayerKind::Spotify);
+  read_cover(cache, memory_stream(png).Get(), PlayerKind::Spotify);
   EXPECT_EQ(cache.track, first);
 
   png.back() = 1;
-  read_cover_from_stream(cache, memory_stream(png).Get(), PlayerKind::Spotify);
+  read_cover(cache, memory_stream(png).Get(), PlayerKind::Spotify);
   ASSERT_TRUE(cache.track);
   EXPECT_NE(cache.track, first);
   EXPECT_EQ(cache.track->pixels, first->pixels);

@@ -90,7 +90,7 @@ TEST(SettingsFile, WritesHeaderAndEveryKeyAsPlainAsciiAndReadsItBack) {
 
 TEST(SettingsFile, RefusesTextsOverTheSizeLimit) {
   std::string text(kText);
-  text.resize(kMaxSettingsFileBytes, '\n');
+  text.resize(kMaxSettingsTextBytes, '\n');
   EXPECT_TRUE(decode_settings_file(text).has_value());
   text.push_back('\n');
   EXPECT_FALSE(decode_settings_file(text).has_value());

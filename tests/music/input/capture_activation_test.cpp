@@ -149,6 +149,7 @@ TEST(CaptureActivation, CompletionKeepsAClientOnlyFromASuccessfulResultAndAlways
     EXPECT_EQ(activation->ActivateCompleted(&operation), S_OK);
     EXPECT_EQ(wait_for(activation->completed(), 0), 0);
     EXPECT_EQ(activation->client() != nullptr, c.keepsClient);
+    EXPECT_EQ(activation->outcome(), FAILED(c.call) ? c.call : c.result);
     EXPECT_EQ(client.references, c.keepsClient ? 2u : 1u);
     EXPECT_EQ(other.references, 1u) << "the returned interface is dropped";
   }
@@ -168,17 +169,18 @@ TEST(CaptureActivation, ALaterCompletionReplacesTheClientItHeld) {
 }
 
 TEST(CaptureActivation, TheRealActivationCompletesThroughTheHandler) {
-  // Wine answers process loopback through the completion handler with a failure, so this
-  // runs the handler as the platform calls it; real Windows would give a client.
+  // Wine calls the handler with "file not found" for the process-loopback device, so
+  // this runs the handler as the platform calls it; real Windows gives a client.
   const win::ComApartment apartment(COINIT_MULTITHREADED);
   ASSERT_TRUE(apartment.ok());
   const SyncEvent stop(EventReset::Manual);
   CoreAudioPlatform platform(stop);
   CoreAudioPlatform::Activation activation = platform.begin_activation(::GetCurrentProcessId());
   ASSERT_TRUE(activation);
-  EXPECT_EQ(platform.wait_activation(activation, 5000), WaitResult::Signalled);
+  ASSERT_EQ(platform.wait_activation(activation, 5000), WaitResult::Signalled);
   if (platform.activated_client(activation)) GTEST_SKIP() << "this system captures by process";
-  SUCCEED();
+  EXPECT_EQ(activation.handler->outcome(), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(activation.handler->client(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,8 @@ using test::FakePacket;
 using test::FakeProcess;
 using test::FakeSession;
 using test::Observation;
-using Levels = MediaWorker::Levels;
+using test::RecordedWait;
+using test::WaitKind;
 
 constexpr std::uint64_t kT0 = FakeCoreAudio::kStart;
 constexpr std::uint32_t kSpotifyPid = 100;
@@ -63,11 +65,11 @@ std::vector<FakeBufferEvent> tone_events(std::uint64_t at, int count, std::uint3
 
 // What the capture must publish last for these packets: each frame is the 16-bit
 // sample / 32768 (zeros for a silent packet), and a packet publishes its last analysis.
-std::optional<Levels> analysed_levels(const std::vector<FakeBufferEvent>& events) {
+std::optional<BandLevels> analysed_levels(const std::vector<FakeBufferEvent>& events) {
   SpectrumAnalyzer analyzer;
   analyzer.init(44100);
   float out[32] = {};
-  std::optional<Levels> last;
+  std::optional<BandLevels> last;
   for (const FakeBufferEvent& e : events) {
     for (const FakePacket& p : e.packets) {
       const bool silent = (p.flags & 2) != 0 || p.nullData;
@@ -83,8 +85,8 @@ std::optional<Levels> analysed_levels(const std::vector<FakeBufferEvent>& events
   return last;
 }
 
-Levels bars_for(float peak) {
-  Levels bars{};
+BandLevels bars_for(float peak) {
+  BandLevels bars{};
   meter_fallback_bars(peak, bars);
   return bars;
 }
@@ -105,7 +107,17 @@ void spotify_world(FakeCoreAudio& audio, float peak = 0.5f) {
   audio.endpoints = {FakeEndpoint{{FakeSession{kSpotifyPid, peak}}}};
 }
 
-bool all_zero(const Levels& l) {
+// The lengths of the waits of one kind the loop asked for, leaving out the zero-time
+// stop checks at the top of every pass.
+std::set<std::uint32_t> asked_waits(const FakeCoreAudio& audio, WaitKind kind) {
+  std::set<std::uint32_t> lengths;
+  for (const RecordedWait& w : audio.waits) {
+    if (w.kind == kind && w.ms != 0) lengths.insert(w.ms);
+  }
+  return lengths;
+}
+
+bool all_zero(const BandLevels& l) {
   return std::all_of(l.begin(), l.end(), [](float v) { return v == 0.0f; });
 }
 
@@ -147,15 +159,15 @@ class CaptureLoopTest : public ::testing::Test {
 };
 
 TEST(CaptureHelpers, TheMeterBarsFallTwoPercentPerBandWithinZeroToOne) {
-  const Levels half = bars_for(0.5f);
-  const Levels full = bars_for(1.0f);
+  const BandLevels half = bars_for(0.5f);
+  const BandLevels full = bars_for(1.0f);
   for (int i = 0; i < 32; ++i) {
     EXPECT_NEAR(half[i], 0.5 - 0.01 * i, 1e-6) << i;
     EXPECT_NEAR(full[i], 1.0 - 0.02 * i, 1e-6) << i;
   }
   EXPECT_NEAR(half[31], 0.19, 1e-6);
   EXPECT_NEAR(full[31], 0.38, 1e-6);
-  const Levels loud = bars_for(1.5f);
+  const BandLevels loud = bars_for(1.5f);
   EXPECT_EQ(loud[0], 1.0f);
   EXPECT_EQ(loud[16], 1.0f);
   EXPECT_NEAR(loud[17], 0.99, 1e-6);
@@ -192,6 +204,7 @@ TEST_F(CaptureLoopTest, WithNothingPlayingTheStatusFollowsTheSessionManagerEvery
               available ? MusicStatus::WaitingForPlayer : MusicStatus::SessionsUnavailable);
     EXPECT_EQ(audio.observed.size(), 1u) << "the same status is not signalled again";
     EXPECT_TRUE(audio.scans.empty()) << "no target, no scan";
+    EXPECT_EQ(asked_waits(audio, WaitKind::Stop), std::set<std::uint32_t>{200});
     EXPECT_EQ(audio.now(), kT0 + 1000);
   }
 }
@@ -294,6 +307,7 @@ TEST_F(CaptureLoopTest, WithoutAMatchingActiveSessionThePassWaitsAndScansAgainEv
     EXPECT_EQ(audio.observed[0].status, c.status);
     EXPECT_TRUE(audio.activationsBegun.empty());
     EXPECT_EQ(audio.scans, (std::vector<std::uint64_t>{kT0, kT0 + 400, kT0 + 800}));
+    EXPECT_EQ(asked_waits(audio, WaitKind::Stop), std::set<std::uint32_t>{400});
   }
 }
 
@@ -305,6 +319,7 @@ TEST_F(CaptureLoopTest, YouTubeMusicInABrowserFollowsTheMeterAndScansAgainAfterE
 
   EXPECT_EQ(statuses(), std::vector<MusicStatus>{MusicStatus::LevelMeter});
   EXPECT_TRUE(audio_.activationsBegun.empty()) << "a browser is never captured by process";
+  EXPECT_EQ(asked_waits(audio_, WaitKind::Stop), std::set<std::uint32_t>{24}) << "the fallback's tick";
   ASSERT_GE(audio_.scans.size(), 3u);
   for (std::size_t i = 1; i < audio_.scans.size(); ++i) {
     const std::uint64_t gap = audio_.scans[i] - audio_.scans[i - 1];
@@ -328,7 +343,7 @@ TEST_F(CaptureLoopTest, TheMeterFallbackFollowsThePeakAndEndsWhenItCannotBeRead)
   audio_.stopAt = kT0 + 1000;
   run();
 
-  std::vector<Levels> levels;
+  std::vector<BandLevels> levels;
   for (const Observation& o : audio_.observed) {
     if (!levels.empty() || !all_zero(o.levels)) levels.push_back(o.levels);  // after the status announcement
   }
@@ -358,6 +373,9 @@ TEST_F(CaptureLoopTest, ARefusedActivationFallsBackToTheMeterAndIsTriedAgainAfte
     EXPECT_GE(again, waited + 4500);
     EXPECT_LT(again, waited + 4500 + 30);
     EXPECT_EQ(audio.streamsStarted, 0);
+    EXPECT_EQ(asked_waits(audio, WaitKind::Activation),
+              outcome == ActivationOutcome::Refused ? std::set<std::uint32_t>{} : std::set<std::uint32_t>{800});
+    EXPECT_EQ(asked_waits(audio, WaitKind::Stop), std::set<std::uint32_t>{24});
     ASSERT_FALSE(audio.observed.empty());
     EXPECT_EQ(audio.observed[0].status, MusicStatus::LevelMeter);
     for (const Observation& o : audio.observed) EXPECT_EQ(o.status, MusicStatus::LevelMeter);
@@ -433,7 +451,9 @@ TEST_F(CaptureLoopTest, ACapturedPlayerIsAnalysedAndItsLevelsPublished) {
   EXPECT_EQ(statuses(), std::vector<MusicStatus>{MusicStatus::IsolatedCapture});
   EXPECT_EQ(audio_.activationsBegun, (std::vector<std::pair<std::uint64_t, std::uint32_t>>{{kT0, kSpotifyPid}}));
   EXPECT_EQ(audio_.releasedFrames, std::vector<std::uint32_t>(12, 441u));
-  const std::optional<Levels> expected = analysed_levels(events);
+  EXPECT_EQ(asked_waits(audio_, WaitKind::Activation), std::set<std::uint32_t>{800});
+  EXPECT_EQ(asked_waits(audio_, WaitKind::Packets), std::set<std::uint32_t>{80});
+  const std::optional<BandLevels> expected = analysed_levels(events);
   ASSERT_TRUE(expected.has_value());
   ASSERT_FALSE(all_zero(*expected));
   EXPECT_EQ(worker_.copy_levels(), *expected);

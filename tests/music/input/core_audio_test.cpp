@@ -16,15 +16,9 @@
 namespace orvel {
 namespace {
 
-using namespace std::chrono_literals;
+using test::eventually;
 
-bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 2000; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return pred();
-}
+using namespace std::chrono_literals;
 
 TEST(CoreAudioPlatform, QueriesProcessesByPid) {
   const SyncEvent stop(EventReset::Manual);
@@ -59,12 +53,17 @@ TEST(CoreAudioPlatform, AProcessThatEndedNoLongerRuns) {
 }
 
 TEST(CoreAudioPlatform, ListsTheActiveRenderEndpoints) {
+  // Wine without a sound device lists no endpoint of any kind, so the first one's
+  // session list cannot be made either.
   const SyncEvent stop(EventReset::Manual);
   CoreAudioPlatform platform(stop);
   ASSERT_TRUE(platform.open());
   std::uint32_t count = 99;
   ASSERT_TRUE(platform.list_endpoints(count));
-  EXPECT_LT(count, 99u);
+  EXPECT_EQ(count, 0u);
+  std::uint32_t sessions = 99;
+  EXPECT_FALSE(platform.list_sessions(0, sessions));
+  EXPECT_EQ(sessions, 0u);
   platform.end_scan();
 }
 
@@ -77,10 +76,16 @@ TEST(CoreAudioPlatform, WaitsWakeOnTheStopEvent) {
 }
 
 TEST(SystemMediaWorker, StartsAndStopsWithoutMediaSessionsOrEndpoints) {
+  // Wine has no session manager: the real session thread finds none, the real capture
+  // thread reports it.
   MediaWorker worker(system_media_worker_platform());
   worker.start(1, 1);
   EXPECT_TRUE(eventually([&] { return worker.status_word() == 3u; }))
       << "no player and no session manager: sessions unavailable; got " << worker.status_word();
+  EXPECT_FALSE(published_sessions_available(worker));
+  const NowPlaying now = worker.copy_now_playing();
+  EXPECT_EQ(now.track, nullptr);
+  EXPECT_EQ(now.token, 0u);
   const auto before = std::chrono::steady_clock::now();
   worker.stop();
   EXPECT_LT(std::chrono::steady_clock::now() - before, 5s) << "stop cuts every wait short";

@@ -1,5 +1,6 @@
 // A scripted CoreAudioSeam for the capture loop. Time is the fake's own: waits advance
-// it and return at once, so a loop runs on the test thread and stops at `stopAt`.
+// it and return at once, so a loop runs on the test thread and stops at `stopAt`. Each
+// wait's asked length is recorded, since the clock alone cannot tell a shorter wait.
 // Every call (but the process check, which runs under the worker's lock) first runs
 // the actions that are due and records the worker's state when it has signalled.
 #pragma once
@@ -57,11 +58,19 @@ struct FakeBufferEvent {
   std::vector<FakePacket> packets;
 };
 
+// One wait the loop asked for: which and how long (the fake's clock may cut it short).
+enum class WaitKind : std::uint8_t { Stop, Activation, Packets };
+struct RecordedWait {
+  WaitKind kind = WaitKind::Stop;
+  std::uint32_t ms = 0;
+  bool operator==(const RecordedWait&) const = default;
+};
+
 // The worker's state at a call after it had signalled its changed event.
 struct Observation {
   std::uint64_t at = 0;
   MusicStatus status = MusicStatus::Idle;
-  MediaWorker::Levels levels{};
+  BandLevels levels{};
 };
 
 class FakeCoreAudio {
@@ -111,6 +120,7 @@ class FakeCoreAudio {
   std::vector<std::uint64_t> scans;
   std::vector<std::pair<std::uint64_t, std::uint32_t>> activationsBegun;  // time, pid
   std::vector<std::uint32_t> releasedFrames;
+  std::vector<RecordedWait> waits;
   int streamsStarted = 0;
   int streamsStopped = 0;
 
@@ -127,6 +137,7 @@ class FakeCoreAudio {
   }
   WaitResult wait_stop(std::uint32_t ms) {
     observe();
+    waits.push_back({WaitKind::Stop, ms});
     return advance(ms);
   }
 
@@ -179,6 +190,7 @@ class FakeCoreAudio {
   }
   WaitResult wait_activation(Activation& activation, std::uint32_t ms) {
     observe();
+    waits.push_back({WaitKind::Activation, ms});
     if (activation.outcome == ActivationOutcome::NeverCompletes) return advance(ms);
     const WaitResult r = advance(kActivationDelayMs);
     return r == WaitResult::TimedOut ? WaitResult::Signalled : r;
@@ -193,6 +205,7 @@ class FakeCoreAudio {
   }
   WaitResult wait_packets(Stream& stream, std::uint32_t ms) {
     observe();
+    waits.push_back({WaitKind::Packets, ms});
     if (!bufferEvents.empty() && bufferEvents.front().at <= now_ + ms && bufferEvents.front().at < stopAt) {
       now_ = std::max(now_, bufferEvents.front().at);
       for (FakePacket& p : bufferEvents.front().packets) stream.ready.push_back(std::move(p));

@@ -17,6 +17,9 @@
 namespace orvel {
 namespace {
 
+using test::eventually;
+
+using test::RecordedPollWait;
 using test::ScriptedSessions;
 using namespace std::chrono_literals;
 
@@ -41,15 +44,6 @@ void capture_that_ends(MediaWorker&, void* context) { ++static_cast<IdleCapture*
 
 bool signalled(const MediaWorker& worker) { return wait_for(worker.changed_event(), 0) == 0; }
 
-// Polls pred for up to ten seconds.
-bool eventually(const std::function<bool()>& pred) {
-  for (int i = 0; i < 2000; ++i) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(5ms);
-  }
-  return pred();
-}
-
 // Runs f on another thread and tells whether it finished within the limit.
 bool finishes_within(std::chrono::seconds limit, std::function<void()> f) {
   auto done = std::async(std::launch::async, std::move(f));
@@ -71,13 +65,13 @@ MediaSnapshot playing_spotify() {
   return s;
 }
 
-MediaWorker::Levels levels_of(float v) {
-  MediaWorker::Levels l;
+BandLevels levels_of(float v) {
+  BandLevels l;
   l.fill(v);
   return l;
 }
 
-bool all_zero(const MediaWorker::Levels& l) {
+bool all_zero(const BandLevels& l) {
   for (float v : l) {
     if (v != 0.0f) return false;
   }
@@ -87,11 +81,18 @@ bool all_zero(const MediaWorker::Levels& l) {
 class MediaWorkerTest : public ::testing::Test {
  protected:
   MediaWorkerPlatform platform(void (*capture)(MediaWorker&, void*) = &IdleCapture::body) {
-    return MediaWorkerPlatform{capture, &capture_, sessions_.ops()};
+    return MediaWorkerPlatform{capture, &capture_, sessions_.ops(), &RecordedPollWait::wait, &pollWait_};
+  }
+  bool wait_for_poll(std::size_t count) {
+    return eventually([&] {
+      std::lock_guard lock(sessions_.mutex);
+      return sessions_.polls >= count;
+    });
   }
 
   IdleCapture capture_;
   ScriptedSessions sessions_;
+  RecordedPollWait pollWait_;
 };
 
 TEST_F(MediaWorkerTest, AConstructedWorkerIsIdleWithNothingPublished) {
@@ -141,12 +142,6 @@ TEST_F(MediaWorkerTest, StartWhileRunningKeepsTheFirstFlagsUntilAStop) {
     std::lock_guard lock(sessions_.mutex);
     return sessions_.flags.empty() ? ScriptedSessions::Flags{} : sessions_.flags.back();
   };
-  const auto wait_for_poll = [&](std::size_t count) {
-    return eventually([&] {
-      std::lock_guard lock(sessions_.mutex);
-      return sessions_.polls >= count;
-    });
-  };
 
   worker.start(1, 0);
   ASSERT_TRUE(wait_for_poll(1));
@@ -180,6 +175,24 @@ TEST_F(MediaWorkerTest, ACaptureThreadThatEndedOnItsOwnIsNotRestartedUntilStop) 
   worker.start(0, 0);
   worker.stop();
   EXPECT_EQ(capture_.runs, 2);
+}
+
+TEST_F(MediaWorkerTest, TheSessionThreadPollsEvery350MsAndAtOnceAfterACommand) {
+  sessions_.snapshots = {playing_spotify()};
+  pollWait_.stepped = true;
+  MediaWorker worker(platform());
+  worker.start(1, 1);
+  ASSERT_TRUE(wait_for_poll(1));
+  pollWait_.step.set();
+  ASSERT_TRUE(wait_for_poll(2)) << "the wait's time passed";
+  ASSERT_TRUE(eventually([&] { return worker.copy_now_playing().token == 7u; }));
+  worker.request_command(7, 2, 1);
+  ASSERT_EQ(wait_for(sessions_.commandRan, kLongWaitMs), 0) << "a command ends the wait without a step";
+  ASSERT_TRUE(wait_for_poll(3));
+  worker.stop();
+  std::lock_guard lock(pollWait_.mutex);
+  ASSERT_GE(pollWait_.asked.size(), 3u);
+  for (const std::uint32_t ms : pollWait_.asked) EXPECT_EQ(ms, 350u);
 }
 
 TEST_F(MediaWorkerTest, StatusWordCarriesThePlayerKindAboveTheStatus) {
@@ -263,7 +276,7 @@ TEST_F(MediaWorkerTest, LevelsArePublishedOnlyForThePublishedPlayingPlayerAndOnl
   publish_levels(worker, spotify, levels_of(0.5f));
   EXPECT_FALSE(signalled(worker)) << "equal levels";
 
-  MediaWorker::Levels withNaN = levels_of(0.5f);
+  BandLevels withNaN = levels_of(0.5f);
   withNaN[3] = std::numeric_limits<float>::quiet_NaN();
   publish_levels(worker, spotify, withNaN);
   EXPECT_TRUE(signalled(worker));

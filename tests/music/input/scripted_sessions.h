@@ -3,8 +3,11 @@
 // on the worker's stop event) so that requests pile up while the thread is busy.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "music/media_worker.h"
@@ -12,6 +15,15 @@
 #include "music/sync_event.h"
 
 namespace orvel::test {
+
+// Polls pred for up to ten seconds: long enough for a loaded machine.
+inline bool eventually(const std::function<bool()>& pred) {
+  for (int i = 0; i < 2000; ++i) {
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return pred();
+}
 
 struct ScriptedSessions {
   struct Flags {
@@ -83,6 +95,27 @@ struct ScriptedSessions {
             },
         .source = this,
     };
+  }
+};
+
+// The session thread's wait between polls, with each asked length recorded. Stepped,
+// the time between polls passes only when the test sets `step`; a command or the stop
+// event still ends the wait at once.
+struct RecordedPollWait {
+  std::mutex mutex;
+  std::vector<std::uint32_t> asked;
+  bool stepped = false;
+  SyncEvent step{EventReset::Auto};
+
+  static int wait(void* context, const SyncEvent& stop, const SyncEvent& command, std::uint32_t ms) {
+    auto* self = static_cast<RecordedPollWait*>(context);
+    {
+      std::lock_guard lock(self->mutex);
+      self->asked.push_back(ms);
+    }
+    if (!self->stepped) return wait_for_any({&stop, &command}, ms);
+    const int woke = wait_for_any({&stop, &command, &self->step}, 60000);
+    return woke == 2 ? kWaitTimeout : woke;
   }
 };
 
