@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/level_shaping.h"
+#include "render/level_shaping.h"
 
 namespace orvel {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/engine_deps.h"
-#include "engine/level_shaping.h"
+#include "render/level_shaping.h"
 #include "settings/platform/owned.h"
 #include "settings/settings_record.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/level_shaping.h"
+#include "render/level_shaping.h"
 
 namespace orvel {
 namespace {

@@ -13,13 +13,20 @@
 
 #include <windows.h>
 
+#include <d2d1.h>
+#include <wrl/client.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "render/scene_renderer.h"
 #include "settings/platform/owned.h"
 #include "settings/settings_record.h"
+#include "studio/preview_geometry.h"
+#include "studio/preview_geometry_demo.h"
+#include "studio/style_drafts.h"
 
 namespace orvel {
 
@@ -88,8 +95,15 @@ struct StudioApp {
   // The draft model: what settings.ini holds, and what the controls edit.
   WallpaperSettings saved;
   WallpaperSettings draft;
-  // The engine's preset gradient of its session, shown while the draft is dynamic.
+  // One remembered design per style; stylesDirty while style-drafts.ini lags behind.
+  StyleDraftSet styleDrafts;
+  std::uint8_t stylesDirty = 0;
+
+  // What the engine last reported: its preset gradient of the session (shown while the
+  // draft is dynamic), the player heard (the preview's demo cover) and the status text.
   std::uint32_t sessionPalette = 0;
+  std::int32_t playerKind = 1;
+  std::wstring lastEngineText;
 
   // Pages.
   std::int32_t page = 0;
@@ -102,6 +116,19 @@ struct StudioApp {
   win::UniqueGdiObject windowBrush;   // panel colour: window class, panels, statics
   win::UniqueGdiObject controlBrush;  // face colour: edits and list boxes
   win::UniqueGdiObject outerBrush;    // outer colour: around the panels
+
+  // The draft preview: the demo it shows, the drag in progress (drag.mode 0: none;
+  // kDragMediaWidget with the grab offset for the media widget), and what it draws
+  // with. Declared in this order so that the renderer goes before its target and the
+  // target before the factory.
+  PreviewDemo demo;
+  std::int64_t previewTimeBaseNs = 0;  // steady clock when the studio started
+  BarAreaDrag drag;
+  float grabDx = 0.0f;
+  float grabDy = 0.0f;
+  Microsoft::WRL::ComPtr<ID2D1Factory> d2dFactory;              // null when it could not be made
+  Microsoft::WRL::ComPtr<ID2D1HwndRenderTarget> previewTarget;  // null until the first paint
+  SceneRenderer previewRenderer;
 
   // The pack library: entry i is item i of the pack combo box (studio_packs.h).
   std::vector<std::wstring> packPaths;

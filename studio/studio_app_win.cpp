@@ -9,7 +9,9 @@
 #include "orvel/build_config.h"
 #include "settings/file_access.h"
 #include "settings/settings_files.h"
+#include "studio/draft_model.h"
 #include "studio/draft_preview.h"
+#include "studio/engine_status.h"
 #include "studio/page_tables.h"
 #include "studio/studio_layout.h"
 #include "studio/studio_look.h"
@@ -115,6 +117,7 @@ bool StudioApp::init(HINSTANCE module) {
   std::optional<WallpaperSettings> loaded;
   if (!dataFolder.empty()) loaded = load_settings(dataFolder, true);
   if (loaded) saved = draft = *loaded;
+  load_style_drafts(*this);
 
   sessionPaletteMessage = ::RegisterWindowMessageW(kSessionPaletteMessage);
   backgroundStatusMessage = ::RegisterWindowMessageW(kBackgroundStatusMessage);
@@ -150,12 +153,15 @@ bool StudioApp::init(HINSTANCE module) {
   create_page_controls(*this);
   refresh_pack_library(*this);
   create_windows_outside_pages(*this);
+  start_preview(*this);
 
   fill_update_server(*this);
   create_fonts(*this);
   load_controls(*this);
   if (!loaded) show_status(*this, L"Settings could not be read. Review the defaults and Apply to repair.");
   layout_controls(*this);
+  poll_engine_status(*this);
+  ::SetTimer(mainWindow, kStatusPollTimer, kStatusPollMs, nullptr);
   return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "orvel/build_config.h"
 #include "studio/control_values.h"
+#include "studio/draft_model.h"
 #include "studio/page_tables.h"
 #include "studio/studio_app.h"
 #include "studio/studio_drawing.h"
@@ -197,6 +198,7 @@ bool read_controls(StudioApp& app) {
   }
   const bool styleChanged = r.draft.look.Style != app.draft.look.Style;
   app.draft = r.draft;
+  store_draft_in_slot(app);
   if (styleChanged && app.page == kOrvelSettingsPage) show_page(app);
   ::InvalidateRect(control(app, kGradientRangePreview), nullptr, FALSE);
   ::EnableWindow(control(app, kApplyButton), TRUE);

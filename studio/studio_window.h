@@ -16,6 +16,15 @@ struct StudioApp;
 inline constexpr std::uint32_t kStudioWindowIdentity = 0x4F525354;
 static_assert((kStudioWindowIdentity >> 16) != 0x534B, "must not read as DC_HASDEFID");
 
+// Timers of the main window: the preview's frames while "Animate demo" is on, the
+// engine status poll, and the one-shot save of the style drafts after a change.
+inline constexpr UINT_PTR kPreviewTimer = 1;
+inline constexpr UINT kPreviewFrameMs = 16;
+inline constexpr UINT_PTR kStatusPollTimer = 2;
+inline constexpr UINT kStatusPollMs = 1000;
+inline constexpr UINT_PTR kStyleDraftsTimer = 3;
+inline constexpr UINT kStyleDraftsSaveDelayMs = 500;
+
 LRESULT CALLBACK studio_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
 // Places every window for the current client size and DPI; nothing before the title

@@ -9,8 +9,12 @@
 
 #include "orvel/build_config.h"
 #include "render/widget_title.h"
+#include "settings/browser_host_registration.h"
 #include "settings/file_access.h"
 #include "studio/color_picker.h"
+#include "studio/draft_model.h"
+#include "studio/draft_preview.h"
+#include "studio/engine_status.h"
 #include "studio/page_tables.h"
 #include "studio/studio_app.h"
 #include "studio/studio_commands.h"
@@ -25,9 +29,6 @@ namespace orvel {
 static_assert(kClicked == BN_CLICKED && kSelectionChanged == CBN_SELCHANGE && kEditChanged == EN_CHANGE);
 
 namespace {
-
-constexpr UINT_PTR kPreviewTimer = 1;
-constexpr UINT_PTR kStatusPollTimer = 2;
 
 void move(HWND window, const PixelRect& r) {
   if (window) ::MoveWindow(window, r.x, r.y, r.width, r.height, TRUE);
@@ -91,11 +92,27 @@ std::wstring add_on_store_target() {
   return L"microsoft-edge:" + std::wstring(address.begin(), address.end());
 }
 
+void set_up_web_audio(StudioApp& app) {
+  if (!register_browser_host()) {
+    show_status(app, L"Web audio setup failed. Check music consent and the Orvel installation.");
+    return;
+  }
+  ::MessageBoxW(app.mainWindow,
+                L"Web audio is ready. Use Get Edge extension to install Orvel Wallpaper Web Audio from Microsoft "
+                L"Edge Add-ons. Play audio in a supported tab, then click the extension icon in Edge.",
+                L"Orvel web audio", MB_ICONINFORMATION);
+}
+
 void select_tab(StudioApp& app, int id) {
   const int page = kTabs[static_cast<std::size_t>(id - kFirstTab)].page;
   if (page == app.page) return;
   app.page = page;
   show_page(app);
+  poll_engine_status(app);
+}
+
+int selection_of(const StudioApp& app, int id) {
+  return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
 }
 
 // A cancelled picker changes nothing; an accepted colour goes into the draft, which the
@@ -118,13 +135,31 @@ void dispatch_command(StudioApp& app, int id, int code) {
     case StudioCommand::SelectTab:
       select_tab(app, id);
       break;
+    case StudioCommand::SwitchStyle:
+      switch_style(app, selection_of(app, id));
+      break;
+    case StudioCommand::ResetVisualDefaults:
+      reset_visual_defaults(app);
+      break;
+    case StudioCommand::ToggleAnimateDemo:
+      toggle_animate_demo(app);
+      break;
     case StudioCommand::RevertDraft:
       app.draft = app.saved;
       load_controls(app);
       break;
+    case StudioCommand::ApplyDraft:
+      apply_draft(app);
+      break;
     case StudioCommand::Validate:
-    case StudioCommand::ValidateAndPoll:
       if (read_controls(app)) refresh_hint(app);
+      break;
+    case StudioCommand::ValidateAndPoll:
+      // The session palette is asked only while the draft is in the dynamic mode.
+      if (read_controls(app)) {
+        refresh_hint(app);
+        poll_engine_status(app);
+      }
       break;
     case StudioCommand::OpenPrivacyTerms:
       open_with_shell(app, privacy_terms_path(), L"Open Music-Privacy.txt in the Orvel installation folder.");
@@ -154,9 +189,10 @@ void dispatch_command(StudioApp& app, int id, int code) {
     case StudioCommand::CheckForUpdates:
       check_for_updates(app);
       break;
+    case StudioCommand::SetUpWebAudio:
+      set_up_web_audio(app);
+      break;
     default:
-      // Style switches, Apply, the demo animation and the web-audio set-up belong to
-      // their own pieces of the studio.
       break;
   }
 }
@@ -180,6 +216,22 @@ void on_dpi_changed(StudioApp& app, WPARAM wParam, const RECT* suggested) {
   create_fonts(app);
   resize_combo_items(app);
   layout_controls(app);
+}
+
+void on_timer(StudioApp& app, WPARAM id) {
+  switch (id) {
+    case kPreviewTimer:
+      if (app.previewWindow) ::InvalidateRect(app.previewWindow, nullptr, FALSE);
+      break;
+    case kStatusPollTimer:
+      if (!::IsIconic(app.mainWindow)) poll_engine_status(app);
+      break;
+    case kStyleDraftsTimer:
+      save_style_drafts(app);
+      break;
+    default:
+      break;
+  }
 }
 
 void forget_windows(StudioApp& app) {
@@ -244,12 +296,21 @@ LRESULT CALLBACK studio_window_proc(HWND window, UINT message, WPARAM wParam, LP
       forget_windows(*app);
       break;
     case WM_DESTROY:
+      save_style_drafts(*app);
       ::KillTimer(window, kPreviewTimer);
       ::KillTimer(window, kStatusPollTimer);
       ::PostQuitMessage(0);
       return 0;
     case WM_SIZE:
-      if (app->titleStatic && wParam != SIZE_MINIMIZED) layout_controls(*app);
+      if (!app->titleStatic) return 0;
+      if (wParam != SIZE_MINIMIZED) layout_controls(*app);
+      update_animation_timer(*app);
+      return 0;
+    case WM_TIMER:
+      on_timer(*app, wParam);
+      return 0;
+    case WM_DISPLAYCHANGE:
+      if (app->previewWindow) poll_engine_status(*app);
       return 0;
     case WM_PAINT:
       paint_studio_window(*app);

@@ -6,6 +6,7 @@ orvel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 orvel_packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   g++-mingw-w64-x86-64-posix wine64 xvfb xauth x11-utils fonts-dejavu-core imagemagick xdotool
+  mesa-vulkan-drivers libvulkan1
   python3 openssl iproute2
 )
 

@@ -8,64 +8,7 @@
 #   studio_e2e.sh BUILD_DIR SCENARIO     runs one scenario (names at the bottom)
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-scenario=$2
-root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/tests/tools/e2e_common.sh"
-wine_run="$root/scripts/wine-run"
-tools="$build/tests/tools"
-work="$build/tests/studio/e2e"
-template="$work/template-prefix"
-frames="$build/frames"
-studio_timeout=90
-
-if [ "$scenario" == template ]; then
-  e2e_make_template "$template"
-  exit
-fi
-
-dir="$work/$scenario"
-prefix="$dir/prefix"
-rm -rf "$dir"
-mkdir -p "$dir/app" "$frames"
-e2e_copy_prefix "$template" "$prefix" || exit 1
-cp "$build/studio/OrvelSettings.exe" "$dir/app/"
-trap 'e2e_stop "$prefix"' EXIT
-app_exe=$(win_path "$dir/app/OrvelSettings.exe")
-data_folder=$(e2e_data_folder "$prefix")
-start_display() { e2e_start_display "$dir" "${1}x${2}" || exit 1; }
-
-driver() { timeout 60 "$wine_run" "$prefix" "$tools/studio_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
-driver_code() {
-  timeout 60 "$wine_run" "$prefix" "$tools/studio_driver.exe" "$@" >/dev/null 2>&1
-  echo $?
-}
-# Runs the studio non-elevated and prints its exit code.
-studio_run() {
-  timeout "$studio_timeout" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
-  echo $?
-}
-# Starts the first studio in the background; its exit code lands in studio.rc.
-studio_start() {
-  rm -f "$dir/studio.rc"
-  (studio_run >"$dir/studio.rc.tmp" && mv "$dir/studio.rc.tmp" "$dir/studio.rc") &
-  expect_eq "studio window shown" "$(driver_code wait-window 60000)" 0
-}
-studio_exit_code() {
-  for _ in $(seq 1 600); do
-    [ -f "$dir/studio.rc" ] && { cat "$dir/studio.rc"; return; }
-    sleep 0.1
-  done
-  echo "still running"
-}
-close_studio() {
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(studio_exit_code)" 0
-}
-write_settings() {
-  mkdir -p "$data_folder"
-  printf "%b" "$1" >"$data_folder/settings.ini"
-}
+source "$(dirname "$0")/studio_e2e_lib.sh" "$@"
 
 # Control ids (the studio's tables).
 left_edge=200
@@ -76,32 +19,6 @@ revert=115
 apply=116
 status_line=157
 display_size=153
-
-# A point of a control on the screen, for real mouse input: its centre, or a quarter of
-# its width from its left edge.
-centre_of() {
-  local x y w h
-  read -r x y w h < <(driver rect "$1")
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-left_quarter_of() {
-  local x y w h
-  read -r x y w h < <(driver rect "$1")
-  echo "$((x + w / 4)) $((y + h / 2))"
-}
-click_at() { xdotool mousemove "$1" "$2" click 1; }
-# Real input arrives in its own time: asks the driver until it prints the expected
-# value (for up to 10 s), then checks what it printed last.
-expect_eventually() {  # what expected driver-arguments...
-  local what=$1 want=$2 got=""
-  shift 2
-  for _ in $(seq 1 50); do
-    got=$(driver "$@")
-    [ "$got" == "$want" ] && break
-    sleep 0.2
-  done
-  expect_eq "$what" "$got" "$want"
-}
 
 # --- scenarios ----------------------------------------------------------------------
 
@@ -222,62 +139,6 @@ value_validation() {
   close_studio
 }
 
-# The colour of the screenshot's pixel at client coordinates (X, Y) as RRGGBB.
-pixel() { convert "$shot" -format "%[hex:p{$((origin_x + $1)),$((origin_y + $2))}]" info:; }
-# Within 3 of the colour in every channel.
-close_to() {  # RRGGBB RRGGBB
-  local c d
-  for c in 0 2 4; do
-    d=$((16#${1:c:2} - 16#${2:c:2}))
-    [ ${d#-} -le 3 ] || return 1
-  done
-}
-# While quiet is 1 the colour checks only note a mismatch (in mismatched), so that a
-# screenshot can be retaken until the window has finished painting.
-quiet=0
-mismatched=0
-check_result() {  # passed what-and-where got want
-  if [ "$quiet" == 1 ]; then
-    [ "$1" == 1 ] || mismatched=1
-  elif [ "$1" == 1 ]; then
-    echo "ok: $2 = #$3"
-  else
-    fail "$2: #$3, expected #$4"
-  fi
-}
-expect_colour() {  # what x y RRGGBB
-  local got
-  got=$(pixel "$2" "$3")
-  if close_to "$got" "$4"; then check_result 1 "$1 at ($2, $3)" "$got"; else check_result 0 "$1 at ($2, $3)" "$got" "$4"; fi
-}
-# A line of the colour at x or a pixel to either side: where a 1-pixel border along a
-# fractional coordinate lands is the rasterizer's choice.
-expect_vertical_line() {  # what x y RRGGBB
-  local x got seen=""
-  for x in $(($2 - 1)) "$2" $(($2 + 1)); do
-    got=$(pixel "$x" "$3")
-    seen="$seen #$got"
-    if close_to "$got" "$4"; then
-      check_result 1 "$1 at ($x, $3)" "$got"
-      return
-    fi
-  done
-  check_result 0 "$1 near ($2, $3)" "${seen# #}" "$4"
-}
-# Retakes the screenshot until the checks of the function named hold (or 10 s have
-# passed), then runs them once more to report.
-check_screenshot() {  # checks-function
-  for _ in $(seq 1 50); do
-    quiet=1
-    mismatched=0
-    import -window root "$shot" 2>/dev/null && "$1"
-    [ "$mismatched" == 0 ] && break
-    sleep 0.2
-  done
-  quiet=0
-  "$1"
-}
-
 # The window painted in its colours at the places its layout gives, at a DPI: the
 # outer colour, both panels with their border, the accented tab and Apply button, the
 # faces of a button and a combo box, and the ends of the gradient range preview.
@@ -339,18 +200,4 @@ screenshot_at() {  # DPI
 screenshot_96dpi() { screenshot_at 96; }
 screenshot_144dpi() { screenshot_at 144; }
 
-# The Library page, the colour picker, GitHub releases and Check for updates.
-source "$root/tests/studio/studio_e2e_library.sh"
-
-case "$scenario" in
-  first_start | second_start | unreadable_settings | value_validation | screenshot_96dpi | screenshot_144dpi | \
-    packs | color_picker | color_picker_dpi | releases | check_for_updates)
-    "$scenario"
-    ;;
-  *)
-    echo "unknown scenario $scenario"
-    exit 2
-    ;;
-esac
-[ "$failures" -eq 0 ] && echo "PASS: $scenario"
-exit $((failures > 0))
+studio_e2e_run first_start second_start unreadable_settings value_validation screenshot_96dpi screenshot_144dpi

@@ -11,14 +11,22 @@
 //   studio_driver type ID TEXT             selects an edit's text and types TEXT over it
 //   studio_driver set-text ID TEXT         replaces a control's text, as a paste would
 //   studio_driver click ID                 clicks a button
+//   studio_driver command ID               sends the studio window a button's click command
+//                                          directly, as if the button could be clicked
+//   studio_driver select ID INDEX          chooses a combo box item and notifies the
+//                                          studio window, as a user's choice does
+//   studio_driver selection ID             prints a combo box's selection
+//   studio_driver wait-text ID TEXT TIMEOUT_MS [FROM TO]
+//                                          waits until a control shows TEXT; prints the
+//                                          text last seen and the milliseconds waited.
+//                                          With FROM and TO it first moves file FROM
+//                                          over TO and counts from there
 //   studio_driver enabled|visible|checked|slider ID
 //                                          prints 1/0, or a trackbar's position
 //   studio_driver identity                 prints the studio window's answer to WM_USER
 //   studio_driver close                    posts WM_CLOSE to the studio window
 //   studio_driver post-click ID            posts a click to a button (for one that opens a
 //                                          modal window and so does not return at once)
-//   studio_driver select ID INDEX          selects a combo box item as the user would (the
-//                                          selection-change notification included)
 //   studio_driver items ID                 prints a combo box's items, one per line
 //   studio_driver picker COMMAND ...       any command above (and mouse) for the colour
 //                                          picker instead of the studio window
@@ -28,7 +36,7 @@
 //                                          prints the file name the open or save dialog
 //                                          offers, types PATH over it and presses OK
 //   studio_driver cancel-dialog TIMEOUT_MS cancels the file dialog and waits until it is gone
-//   studio_driver answer-box yes|no TIMEOUT_MS
+//   studio_driver answer-box yes|no|ok TIMEOUT_MS
 //                                          prints a message box's text and answers it
 // Exit codes: 0 done, 1 timed out, 2 usage, 3 no studio window, 4 no such control or the
 // call failed.
@@ -186,6 +194,26 @@ int print_items(HWND combo) {
   return 0;
 }
 
+// Moves a file over another (replacing it) and waits for the text from that moment.
+int wait_text(HWND control, const std::wstring& want, unsigned long timeoutMs, const wchar_t* from, const wchar_t* to) {
+  if (from && !::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) return 4;
+  const ULONGLONG start = ::GetTickCount64();
+  std::wstring seen;
+  const bool shown = poll(timeoutMs, [&] {
+    seen = text_of(control);
+    return seen == want;
+  });
+  print_text(seen);
+  std::printf("%llu\n", static_cast<unsigned long long>(::GetTickCount64() - start));
+  return shown ? 0 : 1;
+}
+
+int notify_parent(HWND control, WORD code) {
+  const HWND parent = ::GetParent(control);
+  const WPARAM wParam = MAKEWPARAM(::GetDlgCtrlID(control), code);
+  return send(parent, WM_COMMAND, wParam, reinterpret_cast<LPARAM>(control)) ? 0 : 4;
+}
+
 int type_text(HWND edit, const std::wstring& text) {
   if (!send(edit, EM_SETSEL, 0, -1)) return 4;
   // Characters one by one, each handled (and its change notification with it) before
@@ -225,7 +253,9 @@ int wmain(int argc, wchar_t** argv) {
     const HWND box = wait_for_dialog(kMessageBoxText, number(argv[3]));
     if (!box) return 1;
     print_text(text_of(::GetDlgItem(box, kMessageBoxText)));
-    return press_dialog_button(box, std::wstring(argv[2]) == L"yes" ? IDYES : IDNO, number(argv[3]));
+    const std::wstring answer = argv[2];
+    const WPARAM button = answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK;
+    return press_dialog_button(box, button, number(argv[3]));
   }
   if (command == L"wait-window" && argc == 3) {
     return poll(number(argv[2]),
@@ -275,8 +305,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
     std::fputs(
         "usage: studio_driver wait-window|count|state|client|frame|rect|minimize|text|type|set-text|"
-        "click|post-click|select|items|enabled|visible|checked|slider|identity|close|file-dialog|cancel-dialog|"
-        "answer-box|picker ...\n",
+        "click|post-click|command|select|selection|items|wait-text|enabled|visible|checked|slider|identity|"
+        "close|file-dialog|cancel-dialog|answer-box|picker ...\n",
         stderr);
     return 2;
   }
@@ -297,15 +327,28 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"post-click" && argc == 3) {
     act = [](HWND c, int, wchar_t**) { return ::PostMessageW(c, BM_CLICK, 0, 0) ? 0 : 4; };
   }
+  if (command == L"items" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_items(c); };
+  if (command == L"command" && argc == 3) act = [](HWND c, int, wchar_t**) { return notify_parent(c, BN_CLICKED); };
   if (command == L"select" && argc == 4) {
     act = [](HWND c, int, wchar_t** v) {
+      // CB_SETCURSEL does not notify; a user's choice does.
       if (!send(c, CB_SETCURSEL, number(v[3]), 0)) return 4;
-      // CB_SETCURSEL does not notify; the user's choice would.
-      const WPARAM notification = MAKEWPARAM(::GetDlgCtrlID(c), CBN_SELCHANGE);
-      return send(::GetParent(c), WM_COMMAND, notification, reinterpret_cast<LPARAM>(c)) ? 0 : 4;
+      return notify_parent(c, CBN_SELCHANGE);
     };
   }
-  if (command == L"items" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_items(c); };
+  if (command == L"selection" && argc == 3) {
+    act = [](HWND c, int, wchar_t**) {
+      DWORD_PTR index = 0;
+      if (!send(c, CB_GETCURSEL, 0, 0, &index)) return 4;
+      std::printf("%ld\n", static_cast<long>(static_cast<LRESULT>(index)));
+      return 0;
+    };
+  }
+  if (command == L"wait-text" && (argc == 5 || argc == 7)) {
+    act = [](HWND c, int n, wchar_t** v) {
+      return wait_text(c, v[3], number(v[4]), n == 7 ? v[5] : nullptr, n == 7 ? v[6] : nullptr);
+    };
+  }
   if (command == L"enabled" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_flag(::IsWindowEnabled(c)); };
   if (command == L"visible" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_flag(::IsWindowVisible(c)); };
   if (command == L"checked" && argc == 3) {

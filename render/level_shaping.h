@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/engine_deps.h"
+#include "music/band_levels.h"
 #include "settings/settings_record.h"
 
 namespace orvel {

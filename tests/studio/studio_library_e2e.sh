@@ -1,6 +1,19 @@
-# Scenarios of the studio's Library page, colour picker and update actions, sourced by
-# studio_e2e.sh after its helpers (driver, studio_start, expect_*, check_screenshot).
-# shellcheck shell=bash
+#!/usr/bin/env bash
+# End-to-end scenarios of the studio's Library page and outward actions under Wine:
+# packs imported and exported through the real common file dialogs and listed from both
+# "Wallpapers" folders, the colour picker driven by its messages and by the real mouse
+# and keyboard, "GitHub releases", "Check for updates" and "Set up web audio".
+#   studio_library_e2e.sh BUILD_DIR SCENARIO   runs one scenario (names at the bottom);
+#   the clean prefix is studio_e2e.sh's
+set -uo pipefail
+
+source "$(dirname "$0")/studio_e2e_lib.sh" "$@"
+
+# Control ids (the studio's tables).
+left_edge=200
+right_edge=201
+revert=115
+status_line=157
 
 # --- packs -------------------------------------------------------------------------
 
@@ -124,6 +137,10 @@ packs() {
 gradient_from=104
 gradient_to=105
 background_button=106
+glow_color=127
+music_tab=403
+web_audio=135
+apply=116
 hex_edit=10
 use_color=1
 cancel_color=2
@@ -166,7 +183,7 @@ expect_picker_fits() {  # what
 # colour that "Use color" gives the draft.
 color_picker() {
   start_display 1366 768
-  write_settings '[Orvel]\r\nStyle=0\r\nCustom=1\r\nGradientFrom=255\r\nGradientTo=16777215\r\n'
+  write_settings '[Orvel]\r\nStyle=0\r\nCustom=1\r\nGradientFrom=255\r\nShowCover=1\r\nPlayerAccent=0\r\n'
   studio_start
   open_picker $gradient_from
   expect_eq "hex of the current colour" "$(picker text $hex_edit)" "#FF0000"
@@ -227,6 +244,20 @@ color_picker() {
   expect_eventually "status after Use color" "Draft changes ready to apply." text $status_line
   expect_eq "studio in front after the picker" "$(driver state)" "0 1"
   expect_eq "the picked colour in the draft" "$(exported_key GradientFrom)" "GradientFrom=65280"
+
+  # Apply writes what the pickers gave: the start colour above and the widget's glow
+  # colour (the COLORREF 0x00C0B0A0 reads #A0B0C0).
+  driver click $music_tab >/dev/null
+  open_picker $glow_color
+  expect_eq "hex of the COLORREF 0x00C0B0A0" "$(picker text $hex_edit)" "#A0B0C0"
+  picker set-text $hex_edit "#102030" >/dev/null
+  picker click $use_color >/dev/null
+  wait_picker_gone
+  driver click $apply >/dev/null
+  local settings_file="$data_folder/settings.ini"
+  for _ in $(seq 1 100); do grep -q '^CoverAccent=3153936' "$settings_file" && break; sleep 0.1; done
+  expect_eq "start colour applied" "$(grep -a '^GradientFrom=' "$settings_file" | tr -d '\r')" "GradientFrom=65280"
+  expect_eq "glow colour applied" "$(grep -a '^CoverAccent=' "$settings_file" | tr -d '\r')" "CoverAccent=3153936"
 
   # Cancel, the system menu's Close and Escape change nothing.
   open_picker $gradient_to
@@ -414,3 +445,34 @@ check_for_updates() {
   expect_eq "the host saved anyway" "$(tr -d '\r\n' <"$host_file")" "other.pages.dev"
   close_studio
 }
+
+# "Set up web audio" needs the music consent and the engine beside the studio; then it
+# registers the engine as the extension's host and says what to do next.
+web_audio_setup() {
+  start_display 1366 768
+  local failed="Web audio setup failed. Check music consent and the Orvel installation."
+  local host_key='HKCU\Software\Microsoft\Edge\NativeMessagingHosts\com.orvelwallpaper.browser'
+  reg() { timeout 60 "$wine_run" "$prefix" reg "$@" >/dev/null 2>&1; }
+  studio_start
+  driver click $music_tab >/dev/null
+  driver click $web_audio >/dev/null
+  expect_eq "without the music consent" "$(driver text $status_line)" "$failed"
+  reg add 'HKCU\Software\OrvelWallpaper' /v MusicConsentVersion /t REG_DWORD /d 1 /f || fail "no consent written"
+  driver set-text $status_line "" >/dev/null
+  driver click $web_audio >/dev/null
+  expect_eq "without the engine beside the studio" "$(driver text $status_line)" "$failed"
+  reg query "$host_key" /ve && fail "registered without the engine"
+
+  cp "$tools/marker.exe" "$dir/app/OrvelWallpaper.exe"
+  driver set-text $status_line "" >/dev/null
+  driver post-click $web_audio >/dev/null
+  expect_eq "the message" "$(driver answer-box ok 20000)" "Web audio is ready. Use Get Edge extension to install \
+Orvel Wallpaper Web Audio from Microsoft Edge Add-ons. Play audio in a supported tab, then click the extension icon \
+in Edge."
+  [ -f "$data_folder/OrvelBrowserHost.json" ] && echo "ok: host manifest written" || fail "no host manifest"
+  reg query "$host_key" /ve && echo "ok: host key written" || fail "no host key"
+  expect_eq "status after the set-up" "$(driver text $status_line)" ""
+  close_studio
+}
+
+studio_e2e_run packs color_picker color_picker_dpi releases check_for_updates web_audio_setup

@@ -1,4 +1,4 @@
-#include "engine/level_shaping.h"
+#include "render/level_shaping.h"
 
 #include <gtest/gtest.h>
 

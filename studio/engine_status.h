@@ -1,0 +1,17 @@
+// The studio's view of the live engine: the window it asks, and the poll that turns
+// the engine's replies into the engine status line, the display size, the session
+// palette and the preview's player kind (rules in status_texts.h).
+#pragma once
+
+namespace orvel {
+
+struct StudioApp;
+
+// The engine's hidden control window, found by class across processes.
+inline constexpr wchar_t kEngineWindowClass[] = L"OrvelWallpaperControls";
+
+// Asks the engine (at most 55 ms per question, none for a hung engine) and updates
+// the fields and the texts that changed.
+void poll_engine_status(StudioApp& app);
+
+}  // namespace orvel
