@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "render/scene_renderer.h"
@@ -128,6 +129,9 @@ struct StudioApp {
   Microsoft::WRL::ComPtr<ID2D1Factory> d2dFactory;              // null when it could not be made
   Microsoft::WRL::ComPtr<ID2D1HwndRenderTarget> previewTarget;  // null until the first paint
   SceneRenderer previewRenderer;
+
+  // The pack library: entry i is item i of the pack combo box (studio_packs.h).
+  std::vector<std::wstring> packPaths;
 };
 
 // For the window procedures of the studio's windows: binds the StudioApp given as the
@@ -137,5 +141,9 @@ StudioApp* bound_studio_app(HWND window, UINT message, LPARAM lParam) noexcept;
 
 // Shows text in the status line, when it exists.
 void show_status(StudioApp& app, const std::wstring& text);
+
+// Opens a file or address with the shell's "open" verb, owned by the main window; the
+// status line shows failure when the shell cannot.
+void open_with_shell(StudioApp& app, const std::wstring& target, std::wstring_view failure);
 
 }  // namespace orvel

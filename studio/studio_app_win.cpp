@@ -1,7 +1,7 @@
 #include "studio/studio_app.h"
 
 #include <commctrl.h>
-#include <dwmapi.h>
+#include <shellapi.h>
 
 #include <string>
 #include <string_view>
@@ -15,8 +15,10 @@
 #include "studio/page_tables.h"
 #include "studio/studio_layout.h"
 #include "studio/studio_look.h"
+#include "studio/studio_packs.h"
 #include "studio/studio_pages.h"
 #include "studio/studio_window.h"
+#include "studio/window_frame.h"
 
 namespace orvel {
 
@@ -30,14 +32,6 @@ constexpr wchar_t kStatsMessage[] = L"OrvelWallpaper.Stats.v3";
 constexpr wchar_t kDisplayPixelsMessage[] = L"OrvelWallpaper.DisplayPixels.v4_2";
 constexpr wchar_t kMusicStatusMessage[] = L"OrvelWallpaper.MusicStatus.v5";
 
-// Window manager attributes by number, so that older headers need not know them.
-constexpr DWORD kImmersiveDarkMode = 20;
-constexpr DWORD kImmersiveDarkModeBefore20H1 = 19;
-constexpr DWORD kWindowCornerPreference = 33;
-constexpr DWORD kRoundCorners = 2;
-constexpr DWORD kSystemBackdropType = 38;
-constexpr DWORD kTransientWindowBackdrop = 3;
-
 HBRUSH solid_brush(std::uint32_t rgb) { return ::CreateSolidBrush(to_colorref(rgb)); }
 
 std::wstring widen(std::string_view bytes) {
@@ -45,21 +39,6 @@ std::wstring widen(std::string_view bytes) {
   std::wstring text;
   for (const char c : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
   return text;
-}
-
-void set_window_attribute(HWND window, DWORD attribute, DWORD value) {
-  (void)::DwmSetWindowAttribute(window, attribute, &value, sizeof value);
-}
-
-// A dark title bar, rounded corners and the transient backdrop; older systems refuse
-// some of them, which changes nothing else.
-void ask_for_dark_frame(HWND window) {
-  const DWORD on = 1;
-  if (FAILED(::DwmSetWindowAttribute(window, kImmersiveDarkMode, &on, sizeof on))) {
-    set_window_attribute(window, kImmersiveDarkModeBefore20H1, on);
-  }
-  set_window_attribute(window, kWindowCornerPreference, kRoundCorners);
-  set_window_attribute(window, kSystemBackdropType, kTransientWindowBackdrop);
 }
 
 bool register_window_classes(HINSTANCE module, HBRUSH background) {
@@ -125,6 +104,11 @@ void show_status(StudioApp& app, const std::wstring& text) {
   if (app.statusLine) ::SetWindowTextW(app.statusLine, text.c_str());
 }
 
+void open_with_shell(StudioApp& app, const std::wstring& target, std::wstring_view failure) {
+  const HINSTANCE result = ::ShellExecuteW(app.mainWindow, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  if (reinterpret_cast<INT_PTR>(result) <= 32) show_status(app, std::wstring(failure));
+}
+
 bool StudioApp::init(HINSTANCE module) {
   instance = module;
   dataFolder = data_folder_path();
@@ -167,6 +151,7 @@ bool StudioApp::init(HINSTANCE module) {
   titleStatic = create_child(*this, L"STATIC", L"Orvel Studio", kTitleStatic, 0);
   subtitleStatic = create_child(*this, L"STATIC", subtitle.c_str(), kSubtitleStatic, 0);
   create_page_controls(*this);
+  refresh_pack_library(*this);
   create_windows_outside_pages(*this);
   start_preview(*this);
 

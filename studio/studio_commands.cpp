@@ -61,4 +61,19 @@ StudioCommand classify_command(int id, int code) {
   return is_draft_checkbox(id) ? StudioCommand::Validate : StudioCommand::None;
 }
 
+ColorRef* draft_color_of(WallpaperSettings& draft, StudioCommand command) {
+  switch (command) {
+    case StudioCommand::PickGradientFrom:
+      return &draft.look.GradientFrom;
+    case StudioCommand::PickGradientTo:
+      return &draft.look.GradientTo;
+    case StudioCommand::PickBackground:
+      return &draft.look.Background;
+    case StudioCommand::PickGlowColor:
+      return &draft.widget.CoverAccent;
+    default:
+      return nullptr;
+  }
+}
+
 }  // namespace orvel

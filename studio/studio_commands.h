@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "settings/settings_record.h"
+
 namespace orvel {
 
 // The notification codes the studio acts on (the values of BN_CLICKED, CBN_SELCHANGE and
@@ -38,5 +40,9 @@ enum class StudioCommand : std::uint8_t {
 };
 
 [[nodiscard]] StudioCommand classify_command(int id, int code);
+
+// The draft colour a colour-pick command edits (the glow colour is the widget's); null
+// for every other command.
+[[nodiscard]] ColorRef* draft_color_of(WallpaperSettings& draft, StudioCommand command);
 
 }  // namespace orvel

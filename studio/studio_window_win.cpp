@@ -9,7 +9,9 @@
 
 #include "orvel/build_config.h"
 #include "render/widget_title.h"
+#include "settings/browser_host_registration.h"
 #include "settings/file_access.h"
+#include "studio/color_picker.h"
 #include "studio/draft_model.h"
 #include "studio/draft_preview.h"
 #include "studio/engine_status.h"
@@ -18,7 +20,9 @@
 #include "studio/studio_commands.h"
 #include "studio/studio_drawing.h"
 #include "studio/studio_layout.h"
+#include "studio/studio_packs.h"
 #include "studio/studio_pages.h"
+#include "studio/update_actions.h"
 
 namespace orvel {
 
@@ -77,11 +81,6 @@ BOOL CALLBACK set_font_proc(HWND child, LPARAM font) {
   return TRUE;
 }
 
-void open_with_shell(StudioApp& app, const std::wstring& target, const wchar_t* failure) {
-  const HINSTANCE result = ::ShellExecuteW(app.mainWindow, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  if (reinterpret_cast<INT_PTR>(result) <= 32) show_status(app, failure);
-}
-
 std::wstring privacy_terms_path() {
   std::wstring path = module_path();
   path.erase(path.find_last_of(L'\\') + 1);
@@ -91,6 +90,17 @@ std::wstring privacy_terms_path() {
 std::wstring add_on_store_target() {
   const std::string_view address = build::addOnStoreAddress;
   return L"microsoft-edge:" + std::wstring(address.begin(), address.end());
+}
+
+void set_up_web_audio(StudioApp& app) {
+  if (!register_browser_host()) {
+    show_status(app, L"Web audio setup failed. Check music consent and the Orvel installation.");
+    return;
+  }
+  ::MessageBoxW(app.mainWindow,
+                L"Web audio is ready. Use Get Edge extension to install Orvel Wallpaper Web Audio from Microsoft "
+                L"Edge Add-ons. Play audio in a supported tab, then click the extension icon in Edge.",
+                L"Orvel web audio", MB_ICONINFORMATION);
 }
 
 void select_tab(StudioApp& app, int id) {
@@ -105,9 +115,23 @@ int selection_of(const StudioApp& app, int id) {
   return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
 }
 
+// A cancelled picker changes nothing; an accepted colour goes into the draft, which the
+// controls then validate (and so store in its style's slot).
+void pick_draft_color(StudioApp& app, StudioCommand command) {
+  const ColorRef* field = draft_color_of(app.draft, command);
+  if (!field) return;
+  const PickedColor picked = pick_color(app.mainWindow, *field);
+  // The studio may have been closed under the picker.
+  if (!picked.accepted || !app.mainWindow) return;
+  *draft_color_of(app.draft, command) = picked.color;
+  (void)read_controls(app);
+  if (app.previewWindow) ::InvalidateRect(app.previewWindow, nullptr, FALSE);
+}
+
 void dispatch_command(StudioApp& app, int id, int code) {
   if (app.loading || !app.previewWindow) return;
-  switch (classify_command(id, code)) {
+  const StudioCommand command = classify_command(id, code);
+  switch (command) {
     case StudioCommand::SelectTab:
       select_tab(app, id);
       break;
@@ -144,9 +168,31 @@ void dispatch_command(StudioApp& app, int id, int code) {
       open_with_shell(app, add_on_store_target(),
                       L"Open Microsoft Edge Add-ons and search for Orvel Wallpaper Web Audio.");
       break;
+    case StudioCommand::PickGradientFrom:
+    case StudioCommand::PickGradientTo:
+    case StudioCommand::PickBackground:
+    case StudioCommand::PickGlowColor:
+      pick_draft_color(app, command);
+      break;
+    case StudioCommand::LoadPack:
+      load_selected_pack(app);
+      break;
+    case StudioCommand::ImportPack:
+      import_pack(app);
+      break;
+    case StudioCommand::ExportPack:
+      export_pack(app);
+      break;
+    case StudioCommand::OpenReleases:
+      open_releases_page(app);
+      break;
+    case StudioCommand::CheckForUpdates:
+      check_for_updates(app);
+      break;
+    case StudioCommand::SetUpWebAudio:
+      set_up_web_audio(app);
+      break;
     default:
-      // Colour picks, packs, and the update and web-audio actions belong to their own
-      // pieces of the studio.
       break;
   }
 }

@@ -4,6 +4,7 @@
 //   studio_driver count                    prints how many studio windows exist
 //   studio_driver state                    prints "iconic foreground" as 0/1 flags
 //   studio_driver client                   prints the client area on the screen: x y w h dpi
+//   studio_driver frame                    prints the window's rectangle on the screen: x y w h
 //   studio_driver rect ID                  prints a control's rectangle on the screen: x y w h
 //   studio_driver minimize                 minimizes the studio window
 //   studio_driver text ID                  prints a control's text
@@ -24,6 +25,19 @@
 //                                          prints 1/0, or a trackbar's position
 //   studio_driver identity                 prints the studio window's answer to WM_USER
 //   studio_driver close                    posts WM_CLOSE to the studio window
+//   studio_driver post-click ID            posts a click to a button (for one that opens a
+//                                          modal window and so does not return at once)
+//   studio_driver items ID                 prints a combo box's items, one per line
+//   studio_driver picker COMMAND ...       any command above (and mouse) for the colour
+//                                          picker instead of the studio window
+//   studio_driver picker mouse down|move|up X Y
+//                                          the left button at a point of the picker's client
+//   studio_driver file-dialog PATH TIMEOUT_MS
+//                                          prints the file name the open or save dialog
+//                                          offers, types PATH over it and presses OK
+//   studio_driver cancel-dialog TIMEOUT_MS cancels the file dialog and waits until it is gone
+//   studio_driver answer-box yes|no|ok TIMEOUT_MS
+//                                          prints a message box's text and answers it
 // Exit codes: 0 done, 1 timed out, 2 usage, 3 no studio window, 4 no such control or the
 // call failed.
 #include <windows.h>
@@ -43,9 +57,16 @@ using orvel::test::number;
 using orvel::test::poll;
 
 constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
+constexpr wchar_t kPickerWindowClass[] = L"OrvelColorPicker";
+constexpr wchar_t kDialogClass[] = L"#32770";
 constexpr UINT kSendTimeoutMs = 5000;
+constexpr int kFileNameControl = 0x47c;  // the file dialogs' file-name box
+constexpr int kMessageBoxText = 0xFFFF;
 
-HWND studio_window() { return ::FindWindowW(kStudioWindowClass, nullptr); }
+// The window the commands work on: the studio's, or the colour picker's after "picker".
+const wchar_t* target_class = kStudioWindowClass;
+
+HWND studio_window() { return ::FindWindowW(target_class, nullptr); }
 
 // Sends and waits for the studio to handle it, never longer than the time-out.
 bool send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* reply = nullptr) {
@@ -57,8 +78,41 @@ bool send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* re
 BOOL CALLBACK count_studio(HWND window, LPARAM count) {
   wchar_t name[64] = {};
   ::GetClassNameW(window, name, 64);
-  if (std::wcscmp(name, kStudioWindowClass) == 0) ++*reinterpret_cast<int*>(count);
+  if (std::wcscmp(name, target_class) == 0) ++*reinterpret_cast<int*>(count);
   return TRUE;
+}
+
+// A visible dialog that holds the control: the file dialog (its file-name box) or a
+// message box (its text).
+struct DialogSearch {
+  int control;
+  HWND found;
+};
+
+BOOL CALLBACK find_dialog(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<DialogSearch*>(search);
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  if (std::wcscmp(name, kDialogClass) != 0 || !::IsWindowVisible(window)) return TRUE;
+  if (!::GetDlgItem(window, s->control)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+HWND wait_for_dialog(int control, unsigned long timeoutMs) {
+  DialogSearch search{control, nullptr};
+  (void)poll(timeoutMs, [&] {
+    search.found = nullptr;
+    ::EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  });
+  return search.found;
+}
+
+// Posted: the dialog runs its own modal loop.
+int press_dialog_button(HWND dialog, WPARAM button, unsigned long timeoutMs) {
+  if (!::PostMessageW(dialog, WM_COMMAND, button, 0)) return 4;
+  return poll(timeoutMs, [&] { return !::IsWindow(dialog); }) ? 0 : 1;
 }
 
 std::wstring text_of(HWND control) {
@@ -112,6 +166,34 @@ int print_rect(HWND window, bool client) {
   return 0;
 }
 
+int mouse(HWND window, const std::wstring& action, LPARAM point) {
+  UINT message = 0;
+  WPARAM keys = MK_LBUTTON;
+  if (action == L"down") message = WM_LBUTTONDOWN;
+  if (action == L"move") message = WM_MOUSEMOVE;
+  if (action == L"up") {
+    message = WM_LBUTTONUP;
+    keys = 0;
+  }
+  if (!message) return 2;
+  return send(window, message, keys, point) ? 0 : 4;
+}
+
+int print_items(HWND combo) {
+  DWORD_PTR count = 0;
+  if (!send(combo, CB_GETCOUNT, 0, 0, &count)) return 4;
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    DWORD_PTR length = 0;
+    if (!send(combo, CB_GETLBTEXTLEN, i, 0, &length)) return 4;
+    std::wstring item(length + 1, L'\0');
+    DWORD_PTR copied = 0;
+    if (!send(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()), &copied)) return 4;
+    item.resize(copied);
+    print_text(item);
+  }
+  return 0;
+}
+
 // Moves a file over another (replacing it) and waits for the text from that moment.
 int wait_text(HWND control, const std::wstring& want, unsigned long timeoutMs, const wchar_t* from, const wchar_t* to) {
   if (from && !::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) return 4;
@@ -149,7 +231,32 @@ int wmain(int argc, wchar_t** argv) {
   if (!::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
     (void)::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
   }
+  if (argc > 1 && std::wstring(argv[1]) == L"picker") {
+    target_class = kPickerWindowClass;
+    --argc;
+    ++argv;
+  }
   const std::wstring command = argc > 1 ? argv[1] : L"";
+  if (command == L"file-dialog" && argc == 4) {
+    const HWND dialog = wait_for_dialog(kFileNameControl, number(argv[3]));
+    if (!dialog) return 1;
+    const HWND name = ::GetDlgItem(dialog, kFileNameControl);
+    print_text(text_of(name));
+    if (!send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]))) return 4;
+    return ::PostMessageW(dialog, WM_COMMAND, IDOK, 0) ? 0 : 4;
+  }
+  if (command == L"cancel-dialog" && argc == 3) {
+    const HWND dialog = wait_for_dialog(kFileNameControl, number(argv[2]));
+    return dialog ? press_dialog_button(dialog, IDCANCEL, number(argv[2])) : 1;
+  }
+  if (command == L"answer-box" && argc == 4) {
+    const HWND box = wait_for_dialog(kMessageBoxText, number(argv[3]));
+    if (!box) return 1;
+    print_text(text_of(::GetDlgItem(box, kMessageBoxText)));
+    const std::wstring answer = argv[2];
+    const WPARAM button = answer == L"yes" ? IDYES : answer == L"no" ? IDNO : IDOK;
+    return press_dialog_button(box, button, number(argv[3]));
+  }
   if (command == L"wait-window" && argc == 3) {
     return poll(number(argv[2]),
                 [] {
@@ -172,6 +279,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (command == L"client" && argc == 2) return studio ? print_rect(studio, true) : 3;
+  if (command == L"frame" && argc == 2) return studio ? print_rect(studio, false) : 3;
   if (command == L"minimize" && argc == 2) {
     if (!studio) return 3;
     ::ShowWindow(studio, SW_MINIMIZE);
@@ -188,10 +296,17 @@ int wmain(int argc, wchar_t** argv) {
     if (!studio) return 3;
     return ::PostMessageW(studio, WM_CLOSE, 0, 0) ? 0 : 4;
   }
+  if (command == L"mouse" && argc == 5) {
+    if (!studio) return 3;
+    const auto x = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+    const auto y = static_cast<int>(std::wcstol(argv[4], nullptr, 10));
+    return mouse(studio, argv[2], MAKELPARAM(x, y));
+  }
   if (argc < 3) {
     std::fputs(
-        "usage: studio_driver wait-window|count|state|client|rect|minimize|text|type|set-text|"
-        "click|command|select|selection|wait-text|enabled|visible|checked|slider|identity|close ...\n",
+        "usage: studio_driver wait-window|count|state|client|frame|rect|minimize|text|type|set-text|"
+        "click|post-click|command|select|selection|items|wait-text|enabled|visible|checked|slider|identity|"
+        "close|file-dialog|cancel-dialog|answer-box|picker ...\n",
         stderr);
     return 2;
   }
@@ -209,6 +324,10 @@ int wmain(int argc, wchar_t** argv) {
     act = [](HWND c, int, wchar_t** v) { return send(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(v[3])) ? 0 : 4; };
   }
   if (command == L"click" && argc == 3) act = [](HWND c, int, wchar_t**) { return send(c, BM_CLICK, 0, 0) ? 0 : 4; };
+  if (command == L"post-click" && argc == 3) {
+    act = [](HWND c, int, wchar_t**) { return ::PostMessageW(c, BM_CLICK, 0, 0) ? 0 : 4; };
+  }
+  if (command == L"items" && argc == 3) act = [](HWND c, int, wchar_t**) { return print_items(c); };
   if (command == L"command" && argc == 3) act = [](HWND c, int, wchar_t**) { return notify_parent(c, BN_CLICKED); };
   if (command == L"select" && argc == 4) {
     act = [](HWND c, int, wchar_t** v) {
