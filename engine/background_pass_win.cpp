@@ -68,7 +68,7 @@ bool render_still_frame(const BackgroundRequest& request, PixelSize size, char* 
     widget.ShowCover = 0;  // a still frame has no song to show
     const D2D1_SIZE_F frame{static_cast<float>(size.width), static_cast<float>(size.height)};
     if (FAILED(renderer.draw_scene(request.visual, request.paletteIndex, still_frame_levels(request.visual.response),
-                                   frame, 0, widget, nullptr, 0.0f, no_playback())))
+                                   frame, 0, widget, nullptr, 0.0f, PlaybackState{})))
       return false;
   }
   const UINT stride = 4 * size.width;

@@ -1,8 +1,7 @@
-#include <chrono>
-
 #include "engine/control_replies.h"
 #include "engine/desktop_layer.h"
 #include "engine/engine_app.h"
+#include "engine/frame_clock.h"
 #include "engine/frame_decisions.h"
 #include "engine/pause_policy.h"
 #include "engine/playback_buttons.h"
@@ -14,12 +13,6 @@ namespace {
 
 // At most this many messages are dispatched before the loop looks at the scene again.
 constexpr int kMessagesPerPump = 64;
-
-std::uint64_t steady_now_ns() {
-  return static_cast<std::uint64_t>(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-          .count());
-}
 
 BandLevels raw_levels(const EngineApp& app, bool webAudible) {
   return webAudible ? app.webLevels : app.media.copy_levels();
@@ -71,7 +64,9 @@ int EngineApp::run() {
 }
 
 void EngineApp::draw_frame(bool webAudible) {
-  const std::uint64_t startNs = steady_now_ns();
+  // The frame's one reading of the clock: its smoothing step and its place in the
+  // frame-rate window, however long drawing and presenting take.
+  const std::uint64_t startNs = frame_clock_ns();
   const double dt = frame_seconds(lastFrameNs, startNs, refreshHz);
   if (!paused) {
     const BandLevels targets = shape_levels(raw_levels(*this, webAudible), settings.response);
@@ -105,7 +100,7 @@ void EngineApp::draw_frame(bool webAudible) {
     update_pause_state(*this);
   } else {
     const bool counts = spinning || (!paused && loudest_level(smoothedLevels) > kSilentLevel);
-    measure_frame_rate(fpsWindowStart, fpsFrames, measuredFps, counts, steady_now_ns());
+    measure_frame_rate(fpsWindowStart, fpsFrames, measuredFps, counts, startNs);
   }
 }
 

@@ -26,11 +26,11 @@ constexpr MediaItem kMediaItems[] = {
 bool control_available(const PlaybackState& playback, std::uint32_t command) {
   switch (command) {
     case 0:
-      return playback.canPrevious == 1;
+      return playback.canPrevious != 0;
     case 1:
-      return playback.canPlayPause == 1;
+      return playback.canPlayPause != 0;
     case 2:
-      return playback.canNext == 1;
+      return playback.canNext != 0;
     default:
       return false;
   }
@@ -38,9 +38,8 @@ bool control_available(const PlaybackState& playback, std::uint32_t command) {
 
 bool controls_shown(bool paused, const WidgetSettings& widget, bool webAudible, const Track* track,
                     const PlaybackState& playback) {
-  const bool anyControl = playback.canPlayPause == 1 || playback.canPrevious == 1 || playback.canNext == 1;
   const bool widgetShowsTrack = track && (track->has_pixels() || widget.CoverShape == kCassette);
-  return !paused && widget.ShowCover == 1 && !webAudible && anyControl && widgetShowsTrack;
+  return !paused && widget.ShowCover == 1 && !webAudible && offers_any_control(playback) && widgetShowsTrack;
 }
 
 std::vector<TrayMenuItem> tray_menu_items(bool controlsShown, const PlaybackState& playback, bool userPaused) {

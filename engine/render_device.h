@@ -43,6 +43,10 @@ struct RenderDevice {
                                            float discAngle, const PlaybackState& playback);
   // Presents nothing; reports DXGI_STATUS_OCCLUDED while the output is covered.
   [[nodiscard]] HRESULT present_test();
+  // Composition mode: scales the visual to the surface's client area when that or the
+  // swap size changed since the last success. False when the window cannot be read or
+  // the scale cannot be committed; true in window mode.
+  [[nodiscard]] bool update_composition_transform(HWND surface);
 
   Microsoft::WRL::ComPtr<IDXGISwapChain1> swapChain;
   Microsoft::WRL::ComPtr<IDCompositionDevice> compositionDevice;
@@ -62,7 +66,6 @@ struct RenderDevice {
 
  private:
   [[nodiscard]] bool create_target_bitmap();
-  [[nodiscard]] bool update_composition_transform(HWND surface);
 };
 
 }  // namespace orvel

@@ -101,8 +101,9 @@ bool RenderDevice::create_target_bitmap() {
 
 bool RenderDevice::update_composition_transform(HWND surface) {
   if (!compositionVisual) return true;
+  // A window that cannot be measured (gone with its host) fails like a failed Commit.
   RECT client{};
-  ::GetClientRect(surface, &client);
+  if (!::GetClientRect(surface, &client)) return false;
   const auto cw = static_cast<std::uint32_t>(client.right < 1 ? 1 : client.right);
   const auto ch = static_cast<std::uint32_t>(client.bottom < 1 ? 1 : client.bottom);
   if (cw == clientWidth && ch == clientHeight && swapWidth == scaledSwapWidth && swapHeight == scaledSwapHeight)

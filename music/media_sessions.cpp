@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "music/playback_state.h"
 #include "music/player_identity.h"
 #include "music/track.h"
 
@@ -224,7 +225,7 @@ void poll_media_sessions(MediaSnapshot& out, MediaSessionOwner& owner, const Syn
     c.lastAppId.clear();
     return;
   }
-  if (out.canPlayPause || out.canPrevious || out.canNext) {
+  if (offers_any_control(out)) {
     remember_command_session(c, chosen, out);
     out.token = c.sessionToken;
   }

@@ -36,7 +36,7 @@ void MediaWorker::stop() {
     playerKind_ = 0;
     appId_.clear();
     track_.reset();
-    playback_ = no_playback();
+    playback_ = PlaybackState{};
     token_ = 0;
     pendingFlag_ = 0;
     levels_.fill(0.0f);

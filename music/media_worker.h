@@ -33,20 +33,9 @@ enum class MusicStatus : std::uint32_t {
   WebAudio = 6,
 };
 
-// Nothing playing: every flag 0, no title, progress -1.
-[[nodiscard]] inline PlaybackState no_playback() {
-  PlaybackState p;
-  p.playing = 0;
-  p.canPlayPause = 0;
-  p.progress = -1.0f;
-  p.canPrevious = 0;
-  p.canNext = 0;
-  return p;
-}
-
 struct NowPlaying {
   std::shared_ptr<const Track> track;
-  PlaybackState playback = no_playback();
+  PlaybackState playback;  // nothing playing
   std::uint64_t token = 0;
 };
 
@@ -141,7 +130,7 @@ class MediaWorker {
   std::uint32_t playerKind_ = 0;
   std::wstring appId_;
   std::shared_ptr<const Track> track_;
-  PlaybackState playback_ = no_playback();
+  PlaybackState playback_;
   std::uint64_t token_ = 0;
   std::uint64_t pendingToken_ = 0;
   std::uint32_t pendingCommand_ = 0;

@@ -17,4 +17,12 @@ struct PlaybackState {
   std::uint8_t canNext = 0;
 };
 
+// Whether a PlaybackState (or a session snapshot, which has the same three flags)
+// offers any playback command. A flag counts when it is set, whatever its value: what
+// the widget draws as offered is what the engine lets the user click.
+template <typename Flags>
+[[nodiscard]] bool offers_any_control(const Flags& f) {
+  return f.canPlayPause != 0 || f.canPrevious != 0 || f.canNext != 0;
+}
+
 }  // namespace orvel

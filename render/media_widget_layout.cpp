@@ -22,16 +22,16 @@ void retro_sun_center(float width, float height, std::uint32_t retroSunY, float&
 void layout_media_widget(MediaWidgetLayout& layout, const WidgetSettings& widget, float width, float height,
                          const PlaybackState& playback, const WallpaperSettings& settings) {
   const float s = static_cast<float>(widget.CoverSize) * std::min(width, height) / 100.0f;
-  const float gap = std::clamp(0.045f * s, 3.0f, 14.0f);
+  const float gap = widget_row_gap(s);
 
-  const bool hasButtons = playback.canPlayPause != 0 || playback.canPrevious != 0 || playback.canNext != 0;
+  const bool hasButtons = offers_any_control(playback);
   // A progress that is not a number fails this test and counts as absent.
   const bool hasProgress = playback.progress >= 0.0f;
   const float c =
       hasButtons || hasProgress ? std::min({0.22f * height, width / 5.4f, std::clamp(0.18f * s, 17.0f, 38.0f)}) : 0.0f;
   // Only the Square cover reserves a row; the disc bends its title, the Cassette prints it.
   const bool square = widget.CoverShape == static_cast<std::uint32_t>(WidgetStyle::SquareCover);
-  const float t = square && playback.title ? std::clamp(0.18f * s, 12.0f, 29.0f) : 0.0f;
+  const float t = square && playback.title ? square_title_row_height(s) : 0.0f;
   float below = 0.0f;
   if (c != 0.0f || t != 0.0f) {
     below = gap + t;

@@ -3,6 +3,7 @@
 // layout_media_widget with the same inputs, so what is drawn is what can be clicked.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -44,6 +45,11 @@ inline constexpr std::array<SuggestedPosition, 6> kSuggestedPosition = {{
     {true, 0.0f, 0.0f},     // Retro
     {false, 0.84f, 0.24f},  // Blank canvas
 }};
+
+// The gap between the widget and each row under it: 0.045 S, held to 3..14 pixels.
+[[nodiscard]] inline float widget_row_gap(float size) { return std::clamp(0.045f * size, 3.0f, 14.0f); }
+// The Square cover's title row: 0.18 S, held to 12..29 pixels.
+[[nodiscard]] inline float square_title_row_height(float size) { return std::clamp(0.18f * size, 12.0f, 29.0f); }
 
 // Pure: allocates nothing and calls nothing of the platform. settings supplies Style
 // and RetroSunY for the suggested position (pass the record that holds widget).

@@ -11,8 +11,6 @@ namespace orvel {
 
 namespace {
 
-const D2D1_MATRIX_3X2_F kIdentity{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
-
 D2D1_BITMAP_PROPERTIES premultiplied_bgra() {
   return D2D1_BITMAP_PROPERTIES{{DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED}, 96.0f, 96.0f};
 }
@@ -104,11 +102,11 @@ void SceneRenderer::draw_cover_body(const MediaWidgetLayout& layout, WidgetStyle
 bool SceneRenderer::update_cover_bitmap(const std::shared_ptr<const Track>& track) {
   if (track == coverTrack) return static_cast<bool>(coverBitmap);
 
-  // A Track is immutable: one whose pixels cannot be used never can, so it is
-  // remembered; only a failed upload of usable pixels is tried again.
+  // The Track is remembered whatever the upload gives: a failed upload is tried again
+  // for the next Track or on a new target, never on every frame of this one.
+  coverTrack = track;
   if (!track || !cover_pixels_usable(*track)) {
     coverBitmap.Reset();
-    coverTrack = track;
     return false;
   }
   const D2D1_SIZE_U pixelSize{track->width, track->height};
@@ -117,18 +115,12 @@ bool SceneRenderer::update_cover_bitmap(const std::shared_ptr<const Track>& trac
     const D2D1_SIZE_U current = coverBitmap->GetPixelSize();
     if (current.width == pixelSize.width && current.height == pixelSize.height &&
         SUCCEEDED(coverBitmap->CopyFromMemory(nullptr, track->pixels.data(), pitch))) {
-      coverTrack = track;
       return true;
     }
     coverBitmap.Reset();
   }
   const D2D1_BITMAP_PROPERTIES props = premultiplied_bgra();
-  if (FAILED(context->CreateBitmap(pixelSize, track->pixels.data(), pitch, &props, &coverBitmap))) {
-    coverTrack.reset();
-    return false;
-  }
-  coverTrack = track;
-  return true;
+  return SUCCEEDED(context->CreateBitmap(pixelSize, track->pixels.data(), pitch, &props, &coverBitmap));
 }
 
 bool SceneRenderer::ensure_vinyl_texture() {

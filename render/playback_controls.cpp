@@ -10,8 +10,6 @@ ColorF progress_fill_color(const ColorF& accent) {
 
 namespace {
 
-bool has_buttons(const PlaybackState& p) { return p.canPlayPause != 0 || p.canPrevious != 0 || p.canNext != 0; }
-
 // A chevron's tip points left (direction -1, previous) or right (+1, next).
 void add_chevron(ControlDrawing& d, float cx, float cy, float c, float direction, const ColorF& color) {
   const float reach = direction * c;
@@ -26,7 +24,7 @@ void add_chevron(ControlDrawing& d, float cx, float cy, float c, float direction
 ControlDrawing plan_playback_controls(const MediaWidgetLayout& layout, const PlaybackState& playback,
                                       const ColorF& accent) {
   ControlDrawing d;
-  const bool buttons = has_buttons(playback);
+  const bool buttons = offers_any_control(playback);
   const bool progress = playback.progress >= 0.0f;
   if (!buttons && !progress) return d;
 

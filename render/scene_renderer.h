@@ -102,8 +102,8 @@ struct SceneRenderer {
                          float discAngle, const PlaybackState& playback, const WallpaperSettings& settings);
 
   // The media widget's parts, in render pixels under the identity transform.
-  // True when coverBitmap holds the Track's pixels. A Track whose upload failed is not
-  // remembered, so the next frame tries again.
+  // True when coverBitmap holds the Track's pixels. Uploads once per Track: a failed
+  // upload is tried again only for a new Track or after create_resources.
   [[nodiscard]] bool update_cover_bitmap(const std::shared_ptr<const Track>& track);
   [[nodiscard]] bool ensure_vinyl_texture();
   void draw_cassette(float centerX, float centerY, float size, bool coverReady, float discAngle);
@@ -129,5 +129,8 @@ inline Affine2D from_d2d(const D2D1_MATRIX_3X2_F& m) { return Affine2D{m._11, m.
 inline D2D1_COLOR_F to_d2d(const ColorF& c) { return D2D1_COLOR_F{c.r, c.g, c.b, c.a}; }
 inline D2D1_RECT_F to_d2d(const RectF& r) { return D2D1_RECT_F{r.left, r.top, r.right, r.bottom}; }
 inline D2D1_POINT_2F to_d2d(const ShapePoint& p) { return D2D1_POINT_2F{p.x, p.y}; }
+
+// The media widget and its title draw in render pixels under this.
+inline const D2D1_MATRIX_3X2_F kIdentity = to_d2d(Affine2D{});
 
 }  // namespace orvel

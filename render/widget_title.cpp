@@ -10,7 +10,7 @@ TitleMetrics title_metrics(WidgetStyle style, float size) {
     case WidgetStyle::SquareCover:
       m.fontSize = std::clamp(0.085f * size, 9.0f, 18.0f);
       m.layoutWidth = size;
-      m.layoutHeight = std::clamp(0.18f * size, 12.0f, 29.0f);
+      m.layoutHeight = square_title_row_height(size);
       break;
     case WidgetStyle::Cassette:
       m.font = TitleFont::Mono;
@@ -37,8 +37,7 @@ TitlePlate plan_title_plate(const MediaWidgetLayout& layout, WidgetStyle style, 
   const float left = layout.centerX - width / 2.0f;
   // The square cover's title row lies between the cover and the bar; the cassette
   // prints its title on the band of the body under the label.
-  const float top =
-      cassette ? layout.centerY + 0.343f * s : layout.centerY + s / 2.0f + std::clamp(0.045f * s, 3.0f, 14.0f);
+  const float top = cassette ? layout.centerY + 0.343f * s : layout.centerY + s / 2.0f + widget_row_gap(s);
   TitlePlate p;
   p.rect = RectF{left, top, left + width, top + height};
   p.radius = 0.19f * height;

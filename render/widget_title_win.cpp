@@ -11,8 +11,6 @@ namespace {
 
 using Microsoft::WRL::ComPtr;
 
-const D2D1_MATRIX_3X2_F kIdentity{1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f};
-
 bool family_exists(IDWriteFontCollection* fonts, std::wstring_view family) {
   const std::wstring name(family);
   UINT32 index = 0;

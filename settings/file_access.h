@@ -22,7 +22,8 @@ namespace orvel {
 
 // The whole file when it is a safe, regular disk file of 1..maxBytes bytes. error gets
 // 0 on success, ERROR_FILE_NOT_FOUND when the file is missing, ERROR_INVALID_DATA for
-// every refusal of our own, else the error of the open (a sharing violation, say).
+// every refusal of our own (a folder, a link, an empty or too large file, an unsafe
+// path), else the error of the open (a sharing violation, say).
 [[nodiscard]] std::optional<std::string> read_small_file(const std::wstring& path, DWORD maxBytes,
                                                          DWORD* error = nullptr);
 

@@ -98,7 +98,11 @@ std::optional<std::string> read_small_file_with(const FileQueries& queries, cons
   win::UniqueFile file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) {
-    result = ::GetLastError();
+    // A folder cannot be opened as a file (the open says access denied); it is refused
+    // as not being a file, whatever the open said.
+    const DWORD openError = ::GetLastError();
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) result = openError;
     return std::nullopt;
   }
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;

@@ -217,10 +217,9 @@ answers_status_messages() {
 second_start() {
   write_settings '[Orvel]\r\nStyle=1\r\nStartWithWindows=1\r\n'
   engine_start
-  local run
-  run=$(timeout 60 "$wine_run" "$prefix" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' \
-    /v OrvelWallpaper 2>/dev/null | tr -d '\r')
-  [[ $run == *"\"$app_exe\" --startup"* ]] && echo "ok: Run value written" || fail "Run value: '$run'"
+  # Polled: the value is written after the window appears, and a loaded Wine now and
+  # then fails to start reg.exe at all.
+  if wait_for_run_value 1; then echo "ok: Run value written"; else fail "Run value: '$(run_value)'"; fi
 
   expect_eq "exit code of a second plain start" "$(engine_run)" 0
   if wait_for_file "$studio_marker"; then
@@ -359,8 +358,9 @@ reload_run_value() {
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
 }
 
-# The updater is started with "--background" at the first tick when no stamps exist,
-# and not again while the throttle holds.
+# The updater is started with "--background" at the first tick when no stamps exist;
+# stamps younger than their intervals hold it back; and the throttle is judged once a
+# minute, so a stamp that comes of age between two evaluations waits for the next.
 update_schedule() {
   local marker="$dir/app/OrvelUpdate.exe.runs.txt"
   engine_start
@@ -369,11 +369,32 @@ update_schedule() {
   else
     fail "the updater was not started"
   fi
-  rm -f "$marker"
-  sleep 3
-  [ -f "$marker" ] && fail "the updater was started again within a minute"
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  rm -f "$marker"
+
+  # An attempt 14.5 minutes old comes of age about 30 s after the start: the first
+  # evaluation (750 ms after the engine makes its window) finds it too young, and the
+  # next one comes a minute after that, so about 60 s after engine_start saw the window.
+  driver set-stamp LastPublicUpdateAttempt 870 >/dev/null || fail "stamp not written"
+  local engine_timeout=180  # this engine outlives the minute
+  engine_start
+  local shown=$SECONDS
+  sleep 45
+  if [ -f "$marker" ]; then
+    fail "the updater was started before the evaluation a minute after the first"
+  else
+    while [ ! -f "$marker" ] && [ $((SECONDS - shown)) -lt 100 ]; do sleep 0.2; done
+    if [ -f "$marker" ]; then
+      echo "ok: started at the evaluation a minute after the first ($((SECONDS - shown)) s after the window)"
+    else
+      fail "the updater was not started at the evaluation a minute after the first"
+    fi
+  fi
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  rm -f "$marker"
+  engine_timeout=60
 
   # As the updater leaves it: an attempt 14 minutes ago; then one 16 minutes ago after a
   # conclusive check an hour ago.

@@ -73,6 +73,25 @@ std::wstring menu_text(const std::vector<TrayMenuItem>& items) {
   return text;
 }
 
+// A flag is set when it is not 0: a button the widget draws as offered can be clicked
+// and picked from the menu.
+TEST(MediaControls, AnySetFlagIsOfferedWhereTheWidgetDrawsIt) {
+  const TrackPtr cover = cover_track();
+  PlaybackState p;
+  p.canNext = 2;
+  const WallpaperSettings settings;
+  MediaWidgetLayout layout;
+  layout_media_widget(layout, widget_on(), 1920.0f, 1080.0f, p, settings);
+  ASSERT_GT(layout.barHeight, 0.0f) << "the widget draws its control bar";
+
+  EXPECT_TRUE(controls_shown(false, widget_on(), false, cover.get(), p));
+  EXPECT_TRUE(control_available(p, 2));
+  EXPECT_FALSE(control_available(p, 0));
+  EXPECT_FALSE(control_available(p, 1));
+  EXPECT_EQ(menu_text(tray_menu_items(true, p, false)),
+            L"Open Orvel Settings|Next track|Pause animation|----|Exit live engine|");
+}
+
 TEST(TrayMenu, ItemsFollowTheOfferedControls) {
   EXPECT_EQ(menu_text(tray_menu_items(true, all_controls(1), false)),
             L"Open Orvel Settings|Previous track|Pause song|Next track|Pause animation|----|Exit live engine|");

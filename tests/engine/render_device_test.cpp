@@ -6,7 +6,10 @@
 #include <d3d11.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "settings/platform/owned.h"
+#include "tests/tools/test_com_object.h"
 
 namespace orvel {
 namespace {
@@ -99,6 +102,91 @@ class RenderDeviceTest : public ::testing::Test {
   WallpaperSettings settings = blank_canvas();
 };
 
+// DirectComposition cannot be made here, so composition mode's visual and device are
+// stand-ins that record what they are asked to do.
+class FakeVisual final : public test::TestComObject<IDCompositionVisual> {
+ public:
+  std::vector<D2D_MATRIX_3X2_F> transforms;
+
+  HRESULT STDMETHODCALLTYPE SetTransform(const D2D_MATRIX_3X2_F& m) override {
+    transforms.push_back(m);
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE SetTransform(IDCompositionTransform*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetOffsetX(float) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetOffsetX(IDCompositionAnimation*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetOffsetY(float) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetOffsetY(IDCompositionAnimation*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetTransformParent(IDCompositionVisual*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetEffect(IDCompositionEffect*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetBitmapInterpolationMode(DCOMPOSITION_BITMAP_INTERPOLATION_MODE) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetBorderMode(DCOMPOSITION_BORDER_MODE) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetClip(const D2D_RECT_F&) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetClip(IDCompositionClip*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetContent(IUnknown*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE AddVisual(IDCompositionVisual*, BOOL, IDCompositionVisual*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveVisual(IDCompositionVisual*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE RemoveAllVisuals() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE SetCompositeMode(DCOMPOSITION_COMPOSITE_MODE) override { return E_NOTIMPL; }
+};
+
+class FakeCompositionDevice final : public test::TestComObject<IDCompositionDevice> {
+ public:
+  int commits = 0;
+  HRESULT commitResult = S_OK;
+
+  HRESULT STDMETHODCALLTYPE Commit() override {
+    ++commits;
+    return commitResult;
+  }
+  HRESULT STDMETHODCALLTYPE WaitForCommitCompletion() override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE GetFrameStatistics(DCOMPOSITION_FRAME_STATISTICS*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateTargetForHwnd(HWND, BOOL, IDCompositionTarget**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateVisual(IDCompositionVisual**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateSurface(UINT, UINT, DXGI_FORMAT, DXGI_ALPHA_MODE, IDCompositionSurface**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateVirtualSurface(UINT, UINT, DXGI_FORMAT, DXGI_ALPHA_MODE,
+                                                 IDCompositionVirtualSurface**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateSurfaceFromHandle(HANDLE, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateSurfaceFromHwnd(HWND, IUnknown**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateTranslateTransform(IDCompositionTranslateTransform**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateScaleTransform(IDCompositionScaleTransform**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateRotateTransform(IDCompositionRotateTransform**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateSkewTransform(IDCompositionSkewTransform**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateMatrixTransform(IDCompositionMatrixTransform**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateTransformGroup(IDCompositionTransform**, UINT, IDCompositionTransform**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateTranslateTransform3D(IDCompositionTranslateTransform3D**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateScaleTransform3D(IDCompositionScaleTransform3D**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateRotateTransform3D(IDCompositionRotateTransform3D**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateMatrixTransform3D(IDCompositionMatrixTransform3D**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateTransform3DGroup(IDCompositionTransform3D**, UINT,
+                                                   IDCompositionTransform3D**) override {
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE CreateEffectGroup(IDCompositionEffectGroup**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateRectangleClip(IDCompositionRectangleClip**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CreateAnimation(IDCompositionAnimation**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE CheckDeviceState(BOOL*) override { return E_NOTIMPL; }
+};
+
+void expect_scale(const D2D_MATRIX_3X2_F& m, float sx, float sy) {
+  EXPECT_FLOAT_EQ(m._11, sx);
+  EXPECT_FLOAT_EQ(m._22, sy);
+  EXPECT_EQ(m._12, 0.0f);
+  EXPECT_EQ(m._21, 0.0f);
+  EXPECT_EQ(m._31, 0.0f);
+  EXPECT_EQ(m._32, 0.0f);
+}
+
 // Making a device is slow under Wine, so each test walks one device through a story.
 TEST_F(RenderDeviceTest, PresentsFramesDrawnByTheSceneAndFollowsTheDisplaySize) {
   RenderDevice device;
@@ -130,6 +218,41 @@ TEST_F(RenderDeviceTest, EfficientStartsSmallAndAGoneWindowIsReported) {
   EXPECT_FALSE(device.resize(gone, 960, 540, 0));
   RenderDevice late;
   EXPECT_FALSE(late.create(gone, 960, 540, 0, 0));
+}
+
+// The visual scales the swap chain to the window's client area, and sets it again only
+// when either changed; a failed Commit or a window that cannot be measured fails.
+TEST_F(RenderDeviceTest, CompositionScaleFollowsTheClientAreaAndFailsForAGoneWindow) {
+  RenderDevice device;
+  Microsoft::WRL::ComPtr<FakeVisual> visual;
+  Microsoft::WRL::ComPtr<FakeCompositionDevice> composition;
+  visual.Attach(new FakeVisual);
+  composition.Attach(new FakeCompositionDevice);
+  device.compositionVisual = visual;
+  device.compositionDevice = composition;
+  device.swapWidth = 1920;
+  device.swapHeight = 1080;
+
+  ASSERT_TRUE(device.update_composition_transform(window.get()));  // a 960 x 540 client area
+  ASSERT_EQ(visual->transforms.size(), 1u);
+  expect_scale(visual->transforms.back(), 0.5f, 0.5f);
+  EXPECT_EQ(composition->commits, 1);
+  ASSERT_TRUE(device.update_composition_transform(window.get()));
+  EXPECT_EQ(visual->transforms.size(), 1u) << "nothing changed, nothing set";
+
+  device.swapWidth = 1280;
+  device.swapHeight = 720;
+  composition->commitResult = E_FAIL;
+  EXPECT_FALSE(device.update_composition_transform(window.get()));
+  composition->commitResult = S_OK;
+  ASSERT_TRUE(device.update_composition_transform(window.get())) << "a failed Commit is tried again";
+  ASSERT_EQ(visual->transforms.size(), 3u);
+  expect_scale(visual->transforms.back(), 0.75f, 0.75f);
+
+  const HWND gone = window.get();
+  window.reset();
+  EXPECT_FALSE(device.update_composition_transform(gone));
+  EXPECT_EQ(visual->transforms.size(), 3u) << "no scale for a window that cannot be measured";
 }
 
 }  // namespace

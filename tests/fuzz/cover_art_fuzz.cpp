@@ -1,7 +1,7 @@
 // Thumbnail bytes come from another program. Whatever they are, the cover rules must
 // keep the record's promises: a cover has 1..512 pixels a side and exactly
-// width * height * 4 bytes, identical bytes keep the object, and an accent colour
-// that is found has a channel of at least 32.
+// width * height * 4 bytes, identical bytes keep the object, and the accent colour
+// is one its own pixels allow.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +34,55 @@ std::optional<orvel::DecodedCover> decode_from_bytes(std::span<const std::uint8_
   return cover;
 }
 
-void check_accent(std::uint32_t accent) {
+struct Bgra {
+  std::uint32_t b, g, r, a;
+};
+
+// Opaque, bright and saturated enough to colour the accent.
+bool qualifies(const Bgra& p) {
+  const std::uint32_t brightest = std::max({p.r, p.g, p.b});
+  return p.a >= 224 && brightest >= 50 && brightest - std::min({p.r, p.g, p.b}) >= 30;
+}
+
+// The colour box of a pixel: the top three bits of each channel.
+std::uint32_t box_of(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return (r / 32) * 64 + (g / 32) * 8 + b / 32;
+}
+
+// What follows from the rule without recomputing it: the accent is 0 exactly when no
+// sampled pixel (every fourth of every fourth row) qualifies; otherwise it is the mean
+// of one box's pixels, so it lies in the box of a qualifying sampled pixel.
+void check_accent(std::span<const std::uint8_t> pixels, std::uint32_t width, std::uint32_t height,
+                  std::uint32_t accent) {
   if (accent > 0xFFFFFF) std::abort();
-  if (accent != 0 && (accent & 0xFF) < 32 && ((accent >> 8) & 0xFF) < 32 && (accent >> 16) < 32) std::abort();
+  const std::uint32_t accentBox = box_of(accent >> 16, (accent >> 8) & 0xFF, accent & 0xFF);
+  bool anyQualifies = false;
+  bool boxFound = false;
+  if (width != 0 && height != 0 && pixels.size() / 4 / width >= height) {
+    for (std::size_t y = 0; y < height; y += 4) {
+      for (std::size_t x = 0; x < width; x += 4) {
+        const std::uint8_t* p = pixels.data() + (y * width + x) * 4;
+        const Bgra pixel{p[0], p[1], p[2], p[3]};
+        if (!qualifies(pixel)) continue;
+        anyQualifies = true;
+        if (box_of(pixel.r, pixel.g, pixel.b) == accentBox) boxFound = true;
+      }
+    }
+  }
+  if (anyQualifies != (accent != 0)) std::abort();
+  if (accent != 0 && !boxFound) std::abort();
+}
+
+// An image of one colour has that colour as its accent when it qualifies, else none.
+void check_one_colour(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < 6) return;
+  const Bgra colour{bytes[0], bytes[1], bytes[2], bytes[3]};
+  const std::uint32_t width = 1 + bytes[4] % 13;
+  const std::uint32_t height = 1 + bytes[5] % 13;
+  std::vector<std::uint8_t> image;
+  for (std::uint32_t i = 0; i < width * height; ++i) image.insert(image.end(), bytes.begin(), bytes.begin() + 4);
+  const std::uint32_t expected = qualifies(colour) ? (colour.r << 16) | (colour.g << 8) | colour.b : 0;
+  if (orvel::cover_accent_color(image, width, height) != expected) std::abort();
 }
 
 }  // namespace
@@ -50,8 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const orvel::Track& t = *cache.track;
     if (t.width < 1 || t.height < 1 || t.width > orvel::kMaxCoverSide || t.height > orvel::kMaxCoverSide) std::abort();
     if (t.pixels.size() != static_cast<std::size_t>(t.width) * t.height * 4) std::abort();
-    if (t.accent != orvel::cover_accent_color(t.pixels, t.width, t.height)) std::abort();
-    check_accent(t.accent);
+    check_accent(t.pixels, t.width, t.height, t.accent);
     const orvel::TrackPtr first = cache.track;
     orvel::accept_cover_bytes(cache, bytes, orvel::PlayerKind::Spotify, &decode_from_bytes);
     if (cache.track != first) std::abort();
@@ -60,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The bytes as an image of any claimed size.
   const std::uint32_t width = read_u32(bytes, 0) % 4097;
   const std::uint32_t height = read_u32(bytes, 4);
-  check_accent(orvel::cover_accent_color(bytes, width, height));
+  check_accent(bytes, width, height, orvel::cover_accent_color(bytes, width, height));
+  check_one_colour(bytes);
 
   // Never enlarged, long side at most 512, no side below 1.
   const std::uint32_t frameWidth = read_u32(bytes, 8);

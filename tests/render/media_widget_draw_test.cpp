@@ -6,6 +6,7 @@
 #include <string>
 
 #include "render/media_widget_layout.h"
+#include "tests/render/bitmap_refusing_target.h"
 #include "tests/render/scene_fixture.h"
 
 namespace orvel::test {
@@ -114,6 +115,33 @@ TEST(CoverUpload, ANewTrackIsUploadedAndHidingDropsIt) {
   EXPECT_TRUE(rows_untouched(stage.canvas, 0, 540, kBlack));
   EXPECT_FALSE(r.coverBitmap);
   EXPECT_FALSE(r.coverTrack);
+}
+
+// An upload that keeps failing (as on a lost device) is not tried on every frame: a
+// new Track or a new target tries again.
+TEST(CoverUpload, AFailedUploadWaitsForANewTrackOrANewTarget) {
+  Stage stage;
+  ASSERT_EQ(stage.canvas.create(960, 540), S_OK);
+  Microsoft::WRL::ComPtr<BitmapRefusingTarget> target;
+  target.Attach(new BitmapRefusingTarget(stage.canvas.target.Get(), D2D1_SIZE_U{300, 200}));
+  SceneRenderer& r = stage.renderer;
+  ASSERT_TRUE(r.create_resources(target.Get(), stage.canvas.factory.Get()));
+
+  SceneInputs in = widget_scene(WidgetStyle::SquareCover, solid(kGreen));
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(draw_frame(r, stage.canvas, in, "refused"), S_OK);
+  EXPECT_EQ(target->refusals(), 1) << "one try for the Track, not one a frame";
+  EXPECT_TRUE(rows_untouched(stage.canvas, 0, 540, kBlack)) << "a Square cover without its bitmap is not drawn";
+
+  in.track = solid(kGreen);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(draw_frame(r, stage.canvas, in, "new-track"), S_OK);
+  EXPECT_EQ(target->refusals(), 2) << "one more try for the new Track";
+
+  target->stop_refusing();
+  ASSERT_EQ(draw_frame(r, stage.canvas, in, "same-target"), S_OK);
+  EXPECT_TRUE(rows_untouched(stage.canvas, 0, 540, kBlack)) << "the same Track on the same target is not tried again";
+  ASSERT_TRUE(r.create_resources(target.Get(), stage.canvas.factory.Get()));
+  ASSERT_EQ(draw_frame(r, stage.canvas, in, "new-target"), S_OK);
+  EXPECT_TRUE(close_to(stage.canvas.at(480, 270), kGreen, 2)) << "a new target uploads the Track again";
 }
 
 TEST(CoverUpload, PixelsThatDoNotFillTheirSizeAreNeverUploaded) {

@@ -92,8 +92,17 @@ TEST(FrameAccent, PlayerAndCoverAccentOnlyWithTheWidgetOn) {
   }
 }
 
-TEST(FrameTransform, BackdropOnlyForTheFourCoveredStyles) {
-  for (std::uint32_t style = 0; style <= 5; ++style) EXPECT_EQ(draws_backdrop(style), style >= 1 && style <= 4);
+TEST(Backdrop, GlowsUnderAuroraNeonArtisticAndRetroOnly) {
+  const struct {
+    WallpaperStyle style;
+    bool glow;
+  } cases[] = {
+      {WallpaperStyle::NeonBars, false}, {WallpaperStyle::Aurora, true}, {WallpaperStyle::Neon, true},
+      {WallpaperStyle::Artistic, true},  {WallpaperStyle::Retro, true},  {WallpaperStyle::BlankCanvas, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(draws_backdrop(static_cast<std::uint32_t>(c.style)), c.glow) << static_cast<std::uint32_t>(c.style);
+  }
 }
 
 }  // namespace

@@ -68,6 +68,8 @@ TEST(SmallFileRead, ReadsWholeFilesUpToTheLimitAndReportsWhyItRefuses) {
       {L"missing file", scratch.file(L"missing.txt"), ERROR_FILE_NOT_FOUND},
       {L"missing ancestor", scratch.file(L"missing\\a.txt"), ERROR_INVALID_DATA},
       {L"invalid path", scratch.file(L"a.txt."), ERROR_INVALID_DATA},
+      // Not a file: the same refusal on every system, whatever its open says.
+      {L"folder", scratch.file(L"folder"), ERROR_INVALID_DATA},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.what)));
@@ -82,12 +84,6 @@ TEST(SmallFileRead, ReadsWholeFilesUpToTheLimitAndReportsWhyItRefuses) {
   EXPECT_EQ(*exact, std::string(limit, 'a'));
   EXPECT_EQ(error, 0u);
   EXPECT_TRUE(read_small_file(scratch.file(L"exact.txt"), limit).has_value()) << "the error code is optional";
-
-  // A folder cannot be opened as a file: a refusal that is neither success nor "missing".
-  error = 0;
-  EXPECT_FALSE(read_small_file(scratch.file(L"folder"), limit, &error).has_value());
-  EXPECT_NE(error, 0u);
-  EXPECT_NE(error, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
 TEST(SmallFileRead, SharesWithReadersButNotWithWriters) {

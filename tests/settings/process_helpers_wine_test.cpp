@@ -185,5 +185,43 @@ TEST(RunAtStartup, WritesTheQuotedPathWithStartupAndDeletesIt) {
   EXPECT_TRUE(set_run_at_startup(false)) << "the value is already gone";
 }
 
+// The limit as the engine meets it: a program at a path of 247 characters writes its
+// command of 259; one at 248 (a command of 260) is refused and the earlier value stays.
+TEST(RunAtStartup, AProgramPathAtTheLimitIsWrittenAndOneLongerLeavesTheEarlierValue) {
+  const test::PrivateCurrentUser user;
+  const std::wstring earlier = L"\"C:\\Earlier\\OrvelWallpaper.exe\" --startup";
+  {
+    win::UniqueRegKey run;
+    ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, run.put(), nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(::RegSetValueExW(run.get(), L"OrvelWallpaper", 0, REG_SZ, reinterpret_cast<const BYTE*>(earlier.c_str()),
+                               static_cast<DWORD>((earlier.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+  const test::ScratchFolder folder(L"run-limit");
+  const std::wstring probe = test::windows_path_of(ORVEL_TEST_RUN_VALUE_PROBE);
+  const auto program_of_length = [&](std::size_t length) {
+    const std::size_t stem = length - folder.path().size() - std::wstring_view(L"\\.exe").size();
+    return folder.file(std::wstring(stem, L'w') + L".exe");
+  };
+
+  const std::wstring tooLong = program_of_length(248);
+  ASSERT_EQ(tooLong.size(), 248u);
+  ASSERT_TRUE(::CopyFileW(probe.c_str(), tooLong.c_str(), TRUE));
+  EXPECT_EQ(test::run_and_wait(test::quoted(tooLong) + L" " + user.key_name(), kProcessTimeoutMs), 1u);
+  const auto kept = run_value();
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->second, earlier + L'\0') << "the refusal writes nothing";
+
+  const std::wstring atLimit = program_of_length(247);
+  ASSERT_TRUE(::CopyFileW(probe.c_str(), atLimit.c_str(), TRUE));
+  EXPECT_EQ(test::run_and_wait(test::quoted(atLimit) + L" " + user.key_name(), kProcessTimeoutMs), 0u);
+  const auto written = run_value();
+  ASSERT_TRUE(written.has_value());
+  const std::wstring command = L"\"" + atLimit + L"\" --startup";
+  EXPECT_EQ(command.size(), 259u);
+  EXPECT_EQ(written->second, command + L'\0');
+}
+
 }  // namespace
 }  // namespace orvel

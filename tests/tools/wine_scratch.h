@@ -100,6 +100,10 @@ class PrivateCurrentUser {
     (void)::RegDeleteKeyW(HKEY_CURRENT_USER, kParent);  // fails while another test still uses it
   }
 
+  // The key under the real HKEY_CURRENT_USER that stands for it, for a child process to
+  // redirect its own.
+  const std::wstring& key_name() const { return name_; }
+
  private:
   static constexpr wchar_t kParent[] = L"Software\\OrvelTests";
   std::wstring name_;
