@@ -4,17 +4,11 @@
 
 #include <windows.h>
 
+#include "settings/program_names.h"
+
 namespace orvel {
 
 struct EngineApp;
-
-inline constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
-inline constexpr wchar_t kReloadSettingsMessage[] = L"OrvelWallpaper.ReloadSettings.v4_1";
-inline constexpr wchar_t kSessionPaletteMessage[] = L"OrvelWallpaper.SessionPalette.v3";
-inline constexpr wchar_t kBackgroundStatusMessage[] = L"OrvelWallpaper.BackgroundStatus.v3";
-inline constexpr wchar_t kStatsMessage[] = L"OrvelWallpaper.Stats.v3";
-inline constexpr wchar_t kDisplayPixelsMessage[] = L"OrvelWallpaper.DisplayPixels.v4_2";
-inline constexpr wchar_t kMusicStatusMessage[] = L"OrvelWallpaper.MusicStatus.v5";
 
 // The housekeeping timer's id on the control window.
 inline constexpr UINT_PTR kHousekeepingTimerId = 1;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "settings/program_names.h"
+
 namespace orvel {
 
 namespace {
@@ -13,7 +15,7 @@ constexpr wchar_t kIconView[] = L"SHELLDLL_DefView";
 
 // Windows that fill the monitor without hiding the wallpaper from the user's view of it.
 constexpr std::array<std::wstring_view, 4> kNeverCovers = {L"Progman", L"WorkerW", L"Shell_TrayWnd",
-                                                           L"OrvelWallpaperStudioWindow"};
+                                                           kStudioWindowClass};
 
 WindowRef child_of_class(const WindowSystemOps& ops, WindowRef parent, const wchar_t* className) {
   return ops.find_window(ops.context, parent, nullptr, className);

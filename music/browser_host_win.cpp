@@ -7,11 +7,11 @@
 #include "music/browser_host_protocol.h"
 #include "settings/platform/owned.h"
 #include "settings/process_helpers.h"
+#include "settings/program_names.h"
 
 namespace orvel {
 namespace {
 
-constexpr wchar_t kEngineWindowClass[] = L"OrvelWallpaperControls";
 constexpr UINT kSendTimeoutMs = 500;
 
 // The browser passes the extension's origin as the first argument after the program.
@@ -64,7 +64,7 @@ int run_browser_host() {
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (!has_music_consent() || !is_pipe(input) || !is_pipe(output)) return 1;
-  const HWND engine = ::FindWindowW(kEngineWindowClass, nullptr);
+  const HWND engine = ::FindWindowW(kControlWindowClass, nullptr);
   if (!engine) return 1;
 
   std::string text;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "settings/process_helpers.h"
+#include "settings/program_names.h"
 #include "settings/settings_files.h"
 #include "studio/draft_slots.h"
 #include "studio/engine_status.h"
@@ -15,7 +16,6 @@ namespace orvel {
 
 namespace {
 
-constexpr wchar_t kReloadSettingsMessage[] = L"OrvelWallpaper.ReloadSettings.v4_1";
 constexpr WPARAM kReloadFromFile = 1;
 // A hung engine is skipped at once; a slow one costs the studio at most this long.
 constexpr UINT kReloadTimeoutMs = 150;
@@ -68,7 +68,7 @@ void apply_draft(StudioApp& app) {
   app.saved = app.draft;
   save_style_drafts(app);
 
-  const HWND engine = ::FindWindowW(kEngineWindowClass, nullptr);
+  const HWND engine = ::FindWindowW(kControlWindowClass, nullptr);
   const ApplyOutcome outcome =
       engine ? ask_engine_to_reload(engine)
              : apply_launch_outcome(launch_sibling(app.mainWindow, L"OrvelWallpaper.exe", L"--startup"));

@@ -3,12 +3,11 @@
 // palette and the preview's player kind (rules in status_texts.h).
 #pragma once
 
+#include "settings/program_names.h"
+
 namespace orvel {
 
 struct StudioApp;
-
-// The engine's hidden control window, found by class across processes.
-inline constexpr wchar_t kEngineWindowClass[] = L"OrvelWallpaperControls";
 
 // Asks the engine (at most 55 ms per question, none for a hung engine) and updates
 // the fields and the texts that changed.

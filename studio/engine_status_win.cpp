@@ -44,7 +44,7 @@ void invalidate(HWND window) {
 }  // namespace
 
 void poll_engine_status(StudioApp& app) {
-  const HWND engine = ::FindWindowW(kEngineWindowClass, nullptr);
+  const HWND engine = ::FindWindowW(kControlWindowClass, nullptr);
   StatusPollContext context;
   context.page = app.page;
   context.dynamic = app.draft.look.Dynamic == 1;

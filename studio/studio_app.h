@@ -23,6 +23,7 @@
 
 #include "render/scene_renderer.h"
 #include "settings/platform/owned.h"
+#include "settings/program_names.h"
 #include "settings/settings_record.h"
 #include "studio/preview_geometry.h"
 #include "studio/preview_geometry_demo.h"
@@ -30,7 +31,6 @@
 
 namespace orvel {
 
-inline constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
 inline constexpr wchar_t kDraftPreviewClass[] = L"OrvelWallpaperDraftPreview";
 
 // A control placed on a page (or a style's section, 7-12) and where it goes there, in

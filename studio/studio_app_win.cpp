@@ -8,6 +8,7 @@
 
 #include "orvel/build_config.h"
 #include "settings/file_access.h"
+#include "settings/program_names.h"
 #include "settings/settings_files.h"
 #include "studio/draft_model.h"
 #include "studio/draft_preview.h"
@@ -25,12 +26,6 @@ namespace orvel {
 namespace {
 
 constexpr int kIconResource = 101;
-
-constexpr wchar_t kSessionPaletteMessage[] = L"OrvelWallpaper.SessionPalette.v3";
-constexpr wchar_t kBackgroundStatusMessage[] = L"OrvelWallpaper.BackgroundStatus.v3";
-constexpr wchar_t kStatsMessage[] = L"OrvelWallpaper.Stats.v3";
-constexpr wchar_t kDisplayPixelsMessage[] = L"OrvelWallpaper.DisplayPixels.v4_2";
-constexpr wchar_t kMusicStatusMessage[] = L"OrvelWallpaper.MusicStatus.v5";
 
 HBRUSH solid_brush(std::uint32_t rgb) { return ::CreateSolidBrush(to_colorref(rgb)); }
 

@@ -9,6 +9,7 @@
 #include "settings/file_access.h"
 #include "settings/platform/owned.h"
 #include "settings/process_helpers.h"
+#include "settings/program_names.h"
 #include "settings/settings_files.h"
 #include "settings/update_stamps.h"
 #include "updater/https_download.h"
@@ -21,7 +22,6 @@ namespace orvel {
 namespace {
 
 constexpr wchar_t kUpdateMutex[] = L"Local\\OrvelWallpaper.PublicUpdate";
-constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
 constexpr wchar_t kSavedInstallerName[] = L"\\update-ready.exe";
 
 class WindowsUpdatePlatform {

@@ -13,23 +13,14 @@ source "$root/tests/tools/e2e_common.sh"
 wine_run="$root/scripts/wine-run"
 tools="$build/tests/tools"
 work="$build/tests/engine/e2e"
-template="$work/template-prefix"
 engine_timeout=60
 extension_id=$(sed -n 's/.*webAudioExtensionId = "\(.*\)";/\1/p' "$build/generated/orvel/build_config.h")
 
 # The command tail of the first start a marker program recorded.
 marker_tail() { head -n 1 "$1" | cut -f 1 | tr -d '\r'; }
 
-if [ "$scenario" == template ]; then
-  e2e_make_template "$template"
-  exit
-fi
-
-dir="$work/$scenario"
-prefix="$dir/prefix"
-rm -rf "$dir"
-mkdir -p "$dir/app"
-e2e_copy_prefix "$template" "$prefix" || exit 1
+e2e_template_step "$work" "$scenario"
+e2e_scenario_step "$work" "$scenario"
 cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelSettings.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
 case "$scenario" in
   # Attaching needs frame pacing, which Wine's swap chains lack: the test-paced build.

@@ -12,20 +12,12 @@ source "$root/tests/tools/e2e_common.sh"
 wine_run="$root/scripts/wine-run"
 tools="$build/tests/tools"
 work="$build/tests/studio/e2e"
-template="$work/template-prefix"
 frames="$build/frames"
 studio_timeout=90
 
-if [ "$scenario" == template ]; then
-  e2e_make_template "$template"
-  exit
-fi
-
-dir="$work/$scenario"
-prefix="$dir/prefix"
-rm -rf "$dir"
-mkdir -p "$dir/app" "$frames"
-e2e_copy_prefix "$template" "$prefix" || exit 1
+e2e_template_step "$work" "$scenario"
+e2e_scenario_step "$work" "$scenario"
+mkdir -p "$frames"
 cp "$build/studio/OrvelSettings.exe" "$dir/app/"
 trap 'e2e_stop "$prefix"' EXIT
 app_exe=$(win_path "$dir/app/OrvelSettings.exe")

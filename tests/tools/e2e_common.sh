@@ -28,6 +28,25 @@ e2e_make_template() {
   [ -f "$template/.orvel-ready" ] || { echo "no prefix made"; return 1; }
 }
 
+# The two steps every scenario script starts with. e2e_template_step WORK SCENARIO sets
+# $template and, for the scenario named "template", makes the clean prefix and exits.
+# e2e_scenario_step WORK SCENARIO sets $dir and $prefix: a fresh folder with app/ and
+# the scenario's own copy of the clean prefix.
+e2e_template_step() {
+  template="$1/template-prefix"
+  if [ "$2" == template ]; then
+    e2e_make_template "$template"
+    exit
+  fi
+}
+e2e_scenario_step() {
+  dir="$1/$2"
+  prefix="$dir/prefix"
+  rm -rf "$dir"
+  mkdir -p "$dir/app"
+  e2e_copy_prefix "$template" "$prefix" || exit 1
+}
+
 # A scenario's own prefix: the system folder's libraries are only read, so they are
 # linked, and the rest (registry, profile) is copied, so that no scenario can change
 # the clean prefix or another scenario's.

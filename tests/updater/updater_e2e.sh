@@ -17,14 +17,10 @@ wine_run="$root/scripts/wine-run"
 tools="$build/tests/tools"
 keys="$build/tests/updater/keys"
 work="$build/tests/updater/e2e"
-template="$work/template-prefix"
 updater_build="$build/tests/updater/loopback/OrvelUpdate.exe"
 run_timeout_ms=120000
 
-if [ "$scenario" == template ]; then
-  e2e_make_template "$template"
-  exit
-fi
+e2e_template_step "$work" "$scenario"
 
 # A network namespace of our own: port 443 is ours and nothing leaves the machine. Wine
 # creates sockets in its wineserver, so the prefix's wineserver starts inside it too.
@@ -39,12 +35,9 @@ else
   ip link set lo up || { echo "cannot bring up loopback"; exit 1; }
 fi
 
-dir="$work/$scenario"
-prefix="$dir/prefix"
+e2e_scenario_step "$work" "$scenario"
 app="$dir/app"
-rm -rf "$dir"
-mkdir -p "$app" "$dir/release"
-e2e_copy_prefix "$template" "$prefix" || exit 1
+mkdir -p "$dir/release"
 cp "$updater_build" "$app/"
 cp "$keys/signing.pub.b64" "$app/test-signing-key.txt"
 

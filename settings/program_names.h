@@ -1,0 +1,18 @@
+// The names the three programs find each other by: the window classes looked up across
+// processes and the registered messages the engine's control window answers. They are
+// part of the programs' contract with each other, so each is spelt once.
+#pragma once
+
+namespace orvel {
+
+inline constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
+inline constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
+
+inline constexpr wchar_t kReloadSettingsMessage[] = L"OrvelWallpaper.ReloadSettings.v4_1";
+inline constexpr wchar_t kSessionPaletteMessage[] = L"OrvelWallpaper.SessionPalette.v3";
+inline constexpr wchar_t kBackgroundStatusMessage[] = L"OrvelWallpaper.BackgroundStatus.v3";
+inline constexpr wchar_t kStatsMessage[] = L"OrvelWallpaper.Stats.v3";
+inline constexpr wchar_t kDisplayPixelsMessage[] = L"OrvelWallpaper.DisplayPixels.v4_2";
+inline constexpr wchar_t kMusicStatusMessage[] = L"OrvelWallpaper.MusicStatus.v5";
+
+}  // namespace orvel
