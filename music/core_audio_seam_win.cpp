@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "music/capture_loop.h"
+#include "settings/process_helpers.h"
 
 namespace orvel {
 namespace {
@@ -27,7 +28,6 @@ constexpr DWORD kStreamFlags =
     AUDCLNT_STREAMFLAGS_LOOPBACK | AUDCLNT_STREAMFLAGS_EVENTCALLBACK | AUDCLNT_STREAMFLAGS_AUTOCONVERTPCM;
 static_assert(kStreamFlags == 0x80060000);
 
-constexpr DWORD kImagePathChars = 1024;
 constexpr UINT32 kAppIdChars = 512;
 
 GetApplicationUserModelIdFn app_user_model_id_function() {
@@ -128,11 +128,8 @@ CoreAudioPlatform::Process CoreAudioPlatform::open_process(std::uint32_t pid) {
 }
 
 bool CoreAudioPlatform::process_image_path(const Process& process, std::wstring& path) {
-  wchar_t buffer[kImagePathChars];
-  DWORD size = kImagePathChars;
-  if (!::QueryFullProcessImageNameW(process.get(), 0, buffer, &size) || size >= kImagePathChars) return false;
-  path.assign(buffer, size);
-  return true;
+  path = orvel::process_image_path(process.get());
+  return !path.empty();
 }
 
 std::wstring CoreAudioPlatform::process_app_id(const Process& process) {

@@ -18,11 +18,13 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/settings_text.h"
 #include "studio/style_drafts.h"
 
 namespace orvel {
 
-inline constexpr std::size_t kMaxPackBytes = 16384;
+// A pack is a settings text, so it has the settings text's limit.
+inline constexpr std::size_t kMaxPackBytes = kMaxSettingsTextBytes;
 inline constexpr std::wstring_view kPackExtension = L".orvel";
 
 inline constexpr std::wstring_view kPackFilterName = L"Orvel wallpaper packs (*.orvel)";

@@ -139,7 +139,9 @@ TEST(HostFrames, ReadsOneFrameOf1To80BytesThroughShortReads) {
     ScriptedInput input(c.input);
     std::string text;
     EXPECT_EQ(read_host_frame(input, text), c.read) << c.what;
-    if (c.read) EXPECT_EQ(text, c.text) << c.what;
+    if (c.read) {
+      EXPECT_EQ(text, c.text) << c.what;
+    }
   }
 }
 
