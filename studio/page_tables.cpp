@@ -67,10 +67,10 @@ const SettingKey& key_named(std::string_view name) {
   return settings_keys()[*index];
 }
 
-template <std::size_t N, typename Spec>
-std::array<const SettingKey*, N> resolve_keys(const std::array<Spec, N>& specs) {
+template <std::size_t N, typename Row>
+std::array<const SettingKey*, N> resolve_keys(const std::array<Row, N>& rows) {
   std::array<const SettingKey*, N> keys{};
-  for (std::size_t i = 0; i < N; ++i) keys[i] = &key_named(specs[i].key);
+  for (std::size_t i = 0; i < N; ++i) keys[i] = &key_named(rows[i].key);
   return keys;
 }
 

@@ -121,8 +121,8 @@ def main():
     routes = Routes(args.routes)
     handler = make_handler(routes, args.log)
     servers = []
-    for spec in args.listen:
-        address, cert, key = spec.split(",")
+    for listener in args.listen:
+        address, cert, key = listener.split(",")
         servers.append(serve(address, cert, key, args.port, handler))
     with open(args.ready, "w", encoding="utf-8") as f:
         f.write(f"{os.getpid()}\n")
