@@ -6,12 +6,9 @@
 #   engine_e2e.sh BUILD_DIR SCENARIO     runs one scenario (names at the bottom)
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-scenario=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/tools/e2e_common.sh"
-wine_run="$root/scripts/wine-run"
-tools="$build/tests/tools"
+e2e_init "$1" "$2"
 work="$build/tests/engine/e2e"
 engine_timeout=60
 extension_id=$(sed -n 's/.*webAudioExtensionId = "\(.*\)";/\1/p' "$build/generated/orvel/build_config.h")

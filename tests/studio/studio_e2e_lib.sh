@@ -5,12 +5,9 @@
 # then define the scenarios and end with studio_e2e_run NAME...
 # shellcheck shell=bash
 
-build=$(cd "$1" && pwd)
-scenario=$2
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$root/tests/tools/e2e_common.sh"
-wine_run="$root/scripts/wine-run"
-tools="$build/tests/tools"
+e2e_init "$1" "$2"
 work="$build/tests/studio/e2e"
 frames="$build/frames"
 studio_timeout=90

@@ -3,6 +3,15 @@
 # shellcheck shell=bash
 
 e2e_wine_run=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/scripts/wine-run
+
+# The arguments every scenario script takes: e2e_init BUILD_DIR SCENARIO sets $build,
+# $scenario, $tools (the test tools' folder) and $wine_run.
+e2e_init() {
+  build=$(cd "$1" && pwd)
+  scenario=$2
+  tools="$build/tests/tools"
+  wine_run=$e2e_wine_run
+}
 e2e_wineserver=/usr/lib/wine/wineserver
 
 failures=0

@@ -8,13 +8,10 @@
 #   updater_e2e.sh BUILD_DIR SCENARIO     runs one scenario (names at the bottom)
 set -uo pipefail
 
-build=$(cd "$1" && pwd)
-scenario=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/tools/e2e_common.sh"
+e2e_init "$1" "$2"
 here="$root/tests/updater"
-wine_run="$root/scripts/wine-run"
-tools="$build/tests/tools"
 keys="$build/tests/updater/keys"
 work="$build/tests/updater/e2e"
 updater_build="$build/tests/updater/loopback/OrvelUpdate.exe"
