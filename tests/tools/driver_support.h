@@ -1,5 +1,5 @@
 // What the driver programs of the end-to-end tests share: numbers from the command
-// line and waiting for a condition with a time limit.
+// line, waiting for a condition with a time limit, and waiting for a window to answer.
 #pragma once
 
 #include <windows.h>
@@ -20,6 +20,14 @@ bool poll(unsigned long timeoutMs, Ready ready) {
     if (::GetTickCount64() >= end) return false;
     ::Sleep(kPollMs);
   }
+}
+
+// True once the window's thread takes sent messages. A window can be visible before its
+// thread first asks for messages; until then Wine counts a thread that started more than
+// five seconds ago as hung, and every SMTO_ABORTIFHUNG send fails at once.
+inline bool answers(HWND window) {
+  DWORD_PTR ignored = 0;
+  return window && ::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &ignored) != 0;
 }
 
 }  // namespace orvel::test

@@ -1,5 +1,5 @@
 // Talks to a running engine from outside, as the studio and a second engine do.
-//   engine_driver wait-window TIMEOUT_MS          exit 0 once the control window exists
+//   engine_driver wait-window TIMEOUT_MS          exit 0 once the control window answers
 //   engine_driver send MESSAGE_NAME WPARAM        prints the reply (low 32 bits, decimal)
 //   engine_driver copydata-hello SOURCE           sends a web-audio hello, prints the reply
 //   engine_driver close                           posts WM_CLOSE to the control window
@@ -35,6 +35,7 @@
 
 namespace {
 
+using orvel::test::answers;
 using orvel::test::number;
 using orvel::test::poll;
 
@@ -185,7 +186,7 @@ int print_surface() {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"wait-window" && argc == 3)
-    return poll(number(argv[2]), [] { return engine_window() != nullptr; }) ? 0 : 1;
+    return poll(number(argv[2]), [] { return answers(engine_window()); }) ? 0 : 1;
   if (command == L"send" && argc == 4) return send_registered(argv[2], number(argv[3]));
   if (command == L"copydata-hello" && argc == 3) return send_hello(number(argv[2]));
   if (command == L"close" && argc == 2) {

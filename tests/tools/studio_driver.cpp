@@ -1,6 +1,6 @@
 // Looks at and works a running studio from outside, the way a user or an accessibility
 // tool would: its windows by class, its controls by id.
-//   studio_driver wait-window TIMEOUT_MS   exit 0 once a visible studio window exists
+//   studio_driver wait-window TIMEOUT_MS   exit 0 once a visible studio window answers
 //   studio_driver count                    prints how many studio windows exist
 //   studio_driver state                    prints "iconic foreground" as 0/1 flags
 //   studio_driver client                   prints the client area on the screen: x y w h dpi
@@ -53,6 +53,7 @@
 
 namespace {
 
+using orvel::test::answers;
 using orvel::test::number;
 using orvel::test::poll;
 
@@ -261,7 +262,7 @@ int wmain(int argc, wchar_t** argv) {
     return poll(number(argv[2]),
                 [] {
                   const HWND studio = studio_window();
-                  return studio && ::IsWindowVisible(studio);
+                  return studio && ::IsWindowVisible(studio) && answers(studio);
                 })
                ? 0
                : 1;
