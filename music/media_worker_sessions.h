@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "music/track.h"
 #include "music/sync_event.h"
+#include "music/track.h"
 
 namespace orvel {
 
@@ -40,9 +40,5 @@ struct MediaSessionOps {
   void (*execute)(void* context, std::uint64_t token, std::uint32_t command, bool playing);
   void* source;
 };
-
-// Sessions that never show a player and never have a manager: every poll gives the
-// empty snapshot.
-[[nodiscard]] MediaSessionOps no_media_session_ops();
 
 }  // namespace orvel

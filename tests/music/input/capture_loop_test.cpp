@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/music/input/fake_core_audio.h"
+#include "tests/music/input/scripted_sessions.h"
 
 namespace orvel {
 namespace {
@@ -22,6 +23,7 @@ using test::FakeEndpoint;
 using test::FakePacket;
 using test::FakeProcess;
 using test::FakeSession;
+using test::no_media_session_ops;
 using test::Observation;
 using test::RecordedWait;
 using test::WaitKind;

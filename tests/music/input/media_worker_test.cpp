@@ -18,6 +18,7 @@ namespace orvel {
 namespace {
 
 using test::eventually;
+using test::no_media_session_ops;
 
 using test::RecordedPollWait;
 using test::ScriptedSessions;

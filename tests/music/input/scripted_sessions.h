@@ -25,6 +25,19 @@ inline bool eventually(const std::function<bool()>& pred) {
   return pred();
 }
 
+// Sessions that never show a player and never have a manager: every poll gives the
+// empty snapshot.
+inline MediaSessionOps no_media_session_ops() {
+  return MediaSessionOps{
+      .open = [](void*) -> void* { return nullptr; },
+      .close = [](void*) {},
+      .poll = [](void*, MediaSnapshot& out, const SyncEvent&, bool, bool) { out = MediaSnapshot{}; },
+      .available = [](void*) { return false; },
+      .execute = [](void*, std::uint64_t, std::uint32_t, bool) {},
+      .source = nullptr,
+  };
+}
+
 struct ScriptedSessions {
   struct Flags {
     bool showWidget = false;
