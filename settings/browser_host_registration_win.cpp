@@ -30,13 +30,6 @@ std::optional<std::string> utf8_of(const std::wstring& text) {
   return utf8;
 }
 
-// An existing entry that is neither a folder nor a link.
-bool is_plain_file(const std::wstring& path) {
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-}
-
 bool write_host_key(const std::wstring& manifestPath) {
   win::UniqueRegKey key;
   if (::RegCreateKeyExW(HKEY_CURRENT_USER, kHostKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
@@ -64,7 +57,7 @@ bool register_browser_host_at(const std::wstring& programPath, const std::wstrin
   if (separator == std::wstring::npos || manifestPath.empty()) return false;
   // The studio and the engine lie in one folder.
   const std::wstring enginePath = programPath.substr(0, separator + 1) + kEngineFile;
-  if (!is_safe_path(enginePath) || !is_plain_file(enginePath)) return false;
+  if (!is_safe_plain_file(enginePath)) return false;
   const std::optional<std::string> utf8Path = utf8_of(enginePath);
   if (!utf8Path) return false;
   const std::optional<std::string> manifest = browser_host_manifest(*utf8Path);

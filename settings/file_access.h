@@ -20,6 +20,10 @@ namespace orvel {
 // existing folder that is no junction or link. The last component need not exist.
 [[nodiscard]] bool is_safe_path(const std::wstring& path);
 
+// is_safe_path, and the path names an existing entry that is neither a folder nor a
+// junction or link.
+[[nodiscard]] bool is_safe_plain_file(const std::wstring& path);
+
 // The whole file when it is a safe, regular disk file of 1..maxBytes bytes. error gets
 // 0 on success, ERROR_FILE_NOT_FOUND when the file is missing, ERROR_INVALID_DATA for
 // every refusal of our own (a folder, a link, an empty or too large file, an unsafe

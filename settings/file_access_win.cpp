@@ -83,6 +83,13 @@ bool is_safe_path(const std::wstring& path) {
   return true;
 }
 
+bool is_safe_plain_file(const std::wstring& path) {
+  if (!is_safe_path(path)) return false;
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+}
+
 std::optional<std::string> read_small_file(const std::wstring& path, DWORD maxBytes, DWORD* error) {
   return read_small_file_with(system_file_queries(), path, maxBytes, error);
 }
