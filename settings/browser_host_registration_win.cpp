@@ -7,7 +7,6 @@
 
 #include "settings/browser_host_manifest.h"
 #include "settings/file_access.h"
-#include "settings/platform/owned.h"
 #include "settings/process_helpers.h"
 
 namespace orvel {
@@ -31,13 +30,8 @@ std::optional<std::string> utf8_of(const std::wstring& text) {
 }
 
 bool write_host_key(const std::wstring& manifestPath) {
-  win::UniqueRegKey key;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kHostKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                        key.put(), nullptr) != ERROR_SUCCESS)
-    return false;
   const auto bytes = static_cast<DWORD>((manifestPath.size() + 1) * sizeof(wchar_t));
-  return ::RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(manifestPath.c_str()), bytes) ==
-         ERROR_SUCCESS;
+  return write_user_registry_value(kHostKey, nullptr, REG_SZ, manifestPath.c_str(), bytes);
 }
 
 }  // namespace

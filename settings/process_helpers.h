@@ -1,6 +1,6 @@
 // Small system operations the three programs share: the hardening step each runs
-// first, starting a sibling program from their own folder, the user's music consent
-// and the engine's start-at-sign-in value.
+// first, starting a sibling program from their own folder, the user's music consent,
+// the engine's start-at-sign-in value, and writing one per-user registry value.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +19,10 @@ namespace orvel {
 
 // True only for a REG_DWORD MusicConsentVersion of 1, which the installation writes.
 [[nodiscard]] bool has_music_consent();
+
+// Creates HKEY_CURRENT_USER\subKey when it is missing and sets one value in it.
+[[nodiscard]] bool write_user_registry_value(const wchar_t* subKey, const wchar_t* valueName, DWORD type,
+                                             const void* data, DWORD bytes);
 
 // Full path of the program a process runs (QueryFullProcessImageNameW); empty on failure.
 [[nodiscard]] std::wstring process_image_path(HANDLE process);

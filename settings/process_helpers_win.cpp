@@ -46,6 +46,16 @@ bool has_music_consent() {
   return status == ERROR_SUCCESS && value == 1;
 }
 
+bool write_user_registry_value(const wchar_t* subKey, const wchar_t* valueName, DWORD type, const void* data,
+                               DWORD bytes) {
+  win::UniqueRegKey key;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
+                        key.put(), nullptr) != ERROR_SUCCESS) {
+    return false;
+  }
+  return ::RegSetValueExW(key.get(), valueName, 0, type, static_cast<const BYTE*>(data), bytes) == ERROR_SUCCESS;
+}
+
 std::wstring process_image_path(HANDLE process) {
   std::wstring path(kImagePathChars, L'\0');
   DWORD size = kImagePathChars;
@@ -60,14 +70,8 @@ bool set_run_at_startup(bool enable) {
     if (path.empty()) return false;
     const auto command = startup_command(path);
     if (!command) return false;
-    win::UniqueRegKey key;
-    if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                          key.put(), nullptr) != ERROR_SUCCESS) {
-      return false;
-    }
     const auto bytes = static_cast<DWORD>((command->size() + 1) * sizeof(wchar_t));
-    return ::RegSetValueExW(key.get(), kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command->c_str()), bytes) ==
-           ERROR_SUCCESS;
+    return write_user_registry_value(kRunKey, kRunValue, REG_SZ, command->c_str(), bytes);
   }
   win::UniqueRegKey key;
   const LSTATUS opened = ::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_SET_VALUE, key.put());

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "settings/platform/owned.h"
+#include "settings/process_helpers.h"
 #include "settings/update_throttle.h"
 
 namespace orvel {
@@ -24,13 +24,8 @@ std::uint64_t read_update_stamp(const wchar_t* valueName) {
 }
 
 bool record_update_time(const wchar_t* valueName) {
-  win::UniqueRegKey key;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kOrvelKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
-                        key.put(), nullptr) != ERROR_SUCCESS)
-    return false;
   const std::uint64_t now = system_time_now();
-  return ::RegSetValueExW(key.get(), valueName, 0, REG_QWORD, reinterpret_cast<const BYTE*>(&now), sizeof(now)) ==
-         ERROR_SUCCESS;
+  return write_user_registry_value(kOrvelKey, valueName, REG_QWORD, &now, sizeof(now));
 }
 
 bool is_update_check_due() {
