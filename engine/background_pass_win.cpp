@@ -81,8 +81,9 @@ bool write_still_frame(const BackgroundRequest& request, const RECT& monitor, co
       display_pixels(::MonitorFromPoint(POINT{monitor.left, monitor.top}, MONITOR_DEFAULTTOPRIMARY));
   const PixelSize size = clamp_render_size(display_width(pixels), display_height(pixels), false);
   const std::uint64_t bytes = bmp32_file_size(size.width, size.height);
-  // Up to 130 MB: a machine short of memory fails this pass instead of the engine.
-  const std::unique_ptr<char[]> file(new (std::nothrow) char[bytes]());
+  // Up to 130 MB: a machine short of memory fails this pass instead of the engine. Left
+  // uninitialised: the header and the rendered rows fill every byte.
+  const std::unique_ptr<char[]> file(new (std::nothrow) char[bytes]);
   if (!file) return false;
   const std::span<char> whole(file.get(), bytes);
   return render_still_frame(request, size, file.get() + kBmpHeaderBytes) &&

@@ -23,9 +23,6 @@ inline constexpr GUID kSessionDisplayStatus = {
 // Bound to the EngineApp given as the creation parameter.
 LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
-// The web-audio receiver: 1 when the packet of a WM_COPYDATA from sender is accepted.
-[[nodiscard]] LRESULT on_web_audio_copydata(EngineApp& app, HWND sender, const COPYDATASTRUCT* data);
-
 // Asks the background manager for a new pass with the settings in force.
 void rerun_background_pass(EngineApp& app);
 

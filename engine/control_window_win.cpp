@@ -77,6 +77,15 @@ void on_display_change(EngineApp& app) {
   }
 }
 
+// The web-audio receiver: 1 when the packet of a WM_COPYDATA from sender is accepted.
+LRESULT on_web_audio_copydata(EngineApp& app, HWND sender, const COPYDATASTRUCT* data) {
+  if (!data) return 0;
+  return receive_web_audio(app, sender, data->dwData, data->lpData, data->cbData, ::GetTickCount64(),
+                           system_web_sender_queries())
+             ? 1
+             : 0;
+}
+
 void on_tray_callback(EngineApp& app, LPARAM lParam) {
   switch (static_cast<UINT>(lParam)) {
     case WM_LBUTTONUP:
@@ -126,14 +135,6 @@ LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wParam, L
       break;
   }
   return ::DefWindowProcW(window, message, wParam, lParam);
-}
-
-LRESULT on_web_audio_copydata(EngineApp& app, HWND sender, const COPYDATASTRUCT* data) {
-  if (!data) return 0;
-  return receive_web_audio(app, sender, data->dwData, data->lpData, data->cbData, ::GetTickCount64(),
-                           system_web_sender_queries())
-             ? 1
-             : 0;
 }
 
 void rerun_background_pass(EngineApp& app) {

@@ -33,6 +33,8 @@ e2e_start_display "$dir" "${screen_width}x${screen_height}" || exit 1
 app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
 studio_marker="$dir/app/OrvelSettings.exe.runs.txt"
 data_folder=$(e2e_data_folder "$prefix")
+# The same folder as the engine names it.
+data_folder_win="C:\\users\\$(basename "$(dirname "$(dirname "$(dirname "$data_folder")")")")\\AppData\\Local\\OrvelWallpaperPublic"
 
 driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 driver_code() {
@@ -60,6 +62,11 @@ engine_exit_code() {
     sleep 0.1
   done
   echo "still running"
+}
+# Closes the engine's control window; the engine ends with 0.
+close_engine() {
+  driver close >/dev/null
+  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
 }
 wait_for_file() {
   for _ in $(seq 1 300); do [ -f "$1" ] && return 0; sleep 0.1; done
@@ -196,8 +203,7 @@ answers_status_messages() {
   expect_eq "web-audio hello while music is off" "$(driver copydata-hello 1)" 0
   [ -d "$data_folder" ] || fail "no data folder"
   [ -f "$data_folder/settings.ini" ] && fail "the engine wrote settings.ini"
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
 }
 
 # A second engine: a plain start opens the studio, "--startup" leaves quietly and
@@ -220,8 +226,7 @@ second_start() {
   expect_eq "exit code of --restore while running" "$(engine_run --restore)" 2
   [ -f "$studio_marker" ] && fail "--startup or --restore started the studio"
   expect_eq "first engine still answers" "$(reply ReloadSettings.v4_1 0)" 1
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
 }
 
 # The single-instance mutex exists but no engine answers: the second start asks the user
@@ -285,8 +290,7 @@ desktop_layer() {
   expect_eq "requests to the new shell" "$(shell_ticks "$dir/shell2.log" request | wc -l)" 2
   expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least 2500)" ok
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
   shell_stop "$dir/shell2.log" "$dir/stop2"
 }
 
@@ -301,8 +305,7 @@ composition_layout() {
   [ "$(shell_ticks "$dir/shell.log" request | wc -l)" -ge 2 ] && echo "ok: attempts repeat" || fail "no second attempt"
   expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell.log" request | gaps_at_least 2500)" ok
   expect_eq "detached and paused" "$(($(reply BackgroundStatus.v3) & 0x500))" $((0x400))
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
   shell_stop "$dir/shell.log" "$dir/stop"
 }
 
@@ -342,8 +345,7 @@ reload_run_value() {
   sleep 2
   wait_for_run_value 1 && echo "ok: an unparsable file changes nothing" || fail "Run value removed by a bad file"
   expect_eq "Run value write reported fine" "$(($(reply BackgroundStatus.v3) & 0x200))" 0
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
 }
 
 # The updater is started with "--background" at the first tick when no stamps exist;
@@ -357,8 +359,7 @@ update_schedule() {
   else
     fail "the updater was not started"
   fi
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
   rm -f "$marker"
 
   # An attempt 14.5 minutes old comes of age about 30 s after the start: the first
@@ -379,8 +380,7 @@ update_schedule() {
       fail "the updater was not started at the evaluation a minute after the first"
     fi
   fi
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
   rm -f "$marker"
   engine_timeout=60
 
@@ -396,8 +396,7 @@ update_schedule() {
     engine_start
     sleep 3
     [ -f "$marker" ] && fail "the updater was started despite the stamps $stamps"
-    driver close >/dev/null
-    expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+    close_engine
   done
 }
 
@@ -432,8 +431,7 @@ web_audio() {
   expect_eq "a host from another copy of the executable" "$(standin "$(win_path "$dir/other/OrvelWallpaper.exe")" 1 greet)" \
     "exit 1"
   expect_eq "a host named in other letters" "$(standin "${app_exe,,}" 2 greet)" "ready exit 0"
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
   shell_stop "$dir/shell.log" "$dir/stop"
 }
 
@@ -469,9 +467,7 @@ browser_host_registration() {
   else
     fail "manifest: '$(cat "$manifest" 2>/dev/null)'"
   fi
-  local user
-  user=$(basename "$(dirname "$(dirname "$(dirname "$data_folder")")")")
-  expect_eq "key value" "$(key_value)" "C:\\users\\$user\\AppData\\Local\\OrvelWallpaperPublic\\OrvelBrowserHost.json"
+  expect_eq "key value" "$(key_value)" "$data_folder_win\\OrvelBrowserHost.json"
 
   engine_run --restore >/dev/null
   [ -e "$manifest" ] && fail "--restore left the manifest"
@@ -510,8 +506,7 @@ background_pass() {
   out=$(wait_reply BackgroundStatus.v3 0xFF 4 60000) || fail "no restore when turned off: $out"
   expect_eq "background while turned off" "$(fake_wallpaper_shows "$state")" "$photo_win"
   reload_still "$state" '[Orvel]\r\nStyle=5\r\nStartWithWindows=1\r\n' 4 wallpaper-a.bmp
-  driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
+  close_engine
 
   wait_for_run_value 1 || fail "no Run value before --restore"
   expect_eq "exit code of --restore" "$(engine_run --restore)" 0
@@ -523,13 +518,12 @@ background_pass() {
 # shows the engine's file but its record is missing, and when the shell never answers
 # (after the time limit, not never).
 restore_failures() {
-  local state="$dir/shell-state.txt" user start elapsed
+  local state="$dir/shell-state.txt" start elapsed
   expect_eq "exit code of --restore without the desktop-wallpaper object" "$(engine_run --restore)" 1
 
   mkdir -p "$data_folder"
   echo "a still frame" >"$data_folder/wallpaper-a.bmp"
-  user=$(basename "$(dirname "$(dirname "$(dirname "$data_folder")")")")
-  local still_a_win="C:\\users\\$user\\AppData\\Local\\OrvelWallpaperPublic\\wallpaper-a.bmp"
+  local still_a_win="$data_folder_win\\wallpaper-a.bmp"
   fake_wallpaper_state "$state" "$still_a_win"
   fake_wallpaper_register "$state"
   expect_eq "exit code of --restore without a record" "$(engine_run --restore)" 1
