@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "orvel/build_config.h"
 #include "studio/control_values.h"
 #include "studio/draft_model.h"
 #include "studio/page_tables.h"
 #include "studio/studio_app.h"
 #include "studio/studio_drawing.h"
+#include "studio/update_server_rules.h"
 
 namespace orvel {
 
@@ -30,11 +30,6 @@ std::wstring text_of(HWND window) {
 
 void set_text_if_changed(HWND window, std::wstring_view text) {
   if (window && text_of(window) != text) ::SetWindowTextW(window, std::wstring(text).c_str());
-}
-
-std::wstring update_server_cue() {
-  const std::string_view suffix = build::staticHostingSuffix;
-  return L"Optional, project" + std::wstring(suffix.begin(), suffix.end());
 }
 
 void add_slider_rows(StudioApp& app) {
@@ -87,7 +82,7 @@ void add_control(StudioApp& app, const ControlSpec& c) {
     case ControlKind::Edit:
       if (const HWND edit = add(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL)) {
         ::SendMessageW(edit, EM_LIMITTEXT, kUpdateServerLimit, 0);
-        ::SendMessageW(edit, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(update_server_cue().c_str()));
+        ::SendMessageW(edit, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(update_server_cue_banner().c_str()));
       }
       break;
     case ControlKind::SliderRows:
