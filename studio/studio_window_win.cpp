@@ -11,6 +11,7 @@
 #include "render/widget_title.h"
 #include "settings/browser_host_registration.h"
 #include "settings/file_access.h"
+#include "settings/path_rules.h"
 #include "studio/color_picker.h"
 #include "studio/draft_model.h"
 #include "studio/draft_preview.h"
@@ -81,11 +82,7 @@ BOOL CALLBACK set_font_proc(HWND child, LPARAM font) {
   return TRUE;
 }
 
-std::wstring privacy_terms_path() {
-  std::wstring path = module_path();
-  path.erase(path.find_last_of(L'\\') + 1);
-  return path + L"Music-Privacy.txt";
-}
+std::wstring privacy_terms_path() { return containing_folder(module_path()) + L"Music-Privacy.txt"; }
 
 std::wstring add_on_store_target() {
   const std::string_view address = build::addOnStoreAddress;
