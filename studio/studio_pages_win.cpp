@@ -91,21 +91,17 @@ void add_control(StudioApp& app, const ControlSpec& c) {
   }
 }
 
-int selection(const StudioApp& app, int id) {
-  return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
-}
-
 void select(const StudioApp& app, int id, int index) {
   ::SendDlgItemMessageW(app.mainWindow, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 ControlValues values_in_controls(const StudioApp& app) {
   ControlValues v;
-  v.style = selection(app, kStyleCombo);
-  v.colorMode = selection(app, kColorModeCombo);
-  v.preset = selection(app, kPresetCombo);
-  v.direction = selection(app, kDirectionCombo);
-  v.widgetStyle = selection(app, kWidgetStyleCombo);
+  v.style = combo_selection(app, kStyleCombo);
+  v.colorMode = combo_selection(app, kColorModeCombo);
+  v.preset = combo_selection(app, kPresetCombo);
+  v.direction = combo_selection(app, kDirectionCombo);
+  v.widgetStyle = combo_selection(app, kWidgetStyleCombo);
   for (std::size_t i = 0; i < kDraftCheckboxes.size(); ++i) {
     v.checks[i] = ::IsDlgButtonChecked(app.mainWindow, kDraftCheckboxes[i].id) == BST_CHECKED;
   }
@@ -126,6 +122,10 @@ void apply_reading(StudioApp& app, const ControlReading& r) {
 }
 
 }  // namespace
+
+int combo_selection(const StudioApp& app, int id) {
+  return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
+}
 
 HWND create_child(StudioApp& app, const wchar_t* className, const wchar_t* text, int id, DWORD style) {
   const std::wstring_view name(className);

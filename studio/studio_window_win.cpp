@@ -108,10 +108,6 @@ void select_tab(StudioApp& app, int id) {
   poll_engine_status(app);
 }
 
-int selection_of(const StudioApp& app, int id) {
-  return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
-}
-
 // A cancelled picker changes nothing; an accepted colour goes into the draft, which the
 // controls then validate (and so store in its style's slot).
 void pick_draft_color(StudioApp& app, StudioCommand command) {
@@ -133,7 +129,7 @@ void dispatch_command(StudioApp& app, int id, int code) {
       select_tab(app, id);
       break;
     case StudioCommand::SwitchStyle:
-      switch_style(app, selection_of(app, id));
+      switch_style(app, combo_selection(app, id));
       break;
     case StudioCommand::ResetVisualDefaults:
       reset_visual_defaults(app);
