@@ -23,7 +23,6 @@ constexpr DWORD kPickerExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr int kOwnerOffsetX = 50;
 constexpr int kOwnerOffsetY = 48;
 constexpr int kHexChars = 7;
-constexpr int kButtonRadius = 8;
 constexpr RECT kSwatch{160, 254, 267, 282};
 constexpr int kSquarePixels = kPickerSquareSide * kPickerSquareSide;
 

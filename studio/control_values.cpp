@@ -27,9 +27,6 @@ std::int32_t color_mode_of(const LookSettings& look) {
   return look.Custom == 1 ? kCustomMode : kPresetMode;
 }
 
-constexpr std::size_t kCoverXRow = 20;
-constexpr std::size_t kCoverYRow = 21;
-
 }  // namespace
 
 bool ControlValues::checked(int id) const { return checks[checked_index(id)]; }

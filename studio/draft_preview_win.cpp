@@ -19,9 +19,6 @@ namespace orvel {
 namespace {
 
 constexpr wchar_t kUnavailableText[] = L"Preview is temporarily unavailable.";
-constexpr int kLeftEdgeEdit = kFirstValueEdit + 0;
-constexpr int kCoverXEdit = kFirstValueEdit + 20;
-constexpr int kCoverYEdit = kFirstValueEdit + 21;
 
 std::int64_t steady_now_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -143,14 +140,14 @@ void drag_to(StudioApp& app, HWND window, int x, int y) {
   if (app.drag.mode == kDragMediaWidget) {
     ::CheckDlgButton(app.mainWindow, kSuggestedPositionCheck, BST_UNCHECKED);
     const CoverPosition at = drag_media_widget(x, y, app.grabDx, app.grabDy, size.width, size.height);
-    set_number(app, kCoverXEdit, at.x);
-    set_number(app, kCoverYEdit, at.y);
+    set_number(app, value_edit_id(kCoverXRow), at.x);
+    set_number(app, value_edit_id(kCoverYRow), at.y);
   } else {
     const BarEdges edges = drag_bar_edges(app.drag, x, y, size.width, size.height);
-    set_number(app, kLeftEdgeEdit, edges.left);
-    set_number(app, kLeftEdgeEdit + 1, edges.right);
-    set_number(app, kLeftEdgeEdit + 2, edges.top);
-    set_number(app, kLeftEdgeEdit + 3, edges.bottom);
+    set_number(app, value_edit_id(kBarLeftRow), edges.left);
+    set_number(app, value_edit_id(kBarLeftRow + 1), edges.right);
+    set_number(app, value_edit_id(kBarLeftRow + 2), edges.top);
+    set_number(app, value_edit_id(kBarLeftRow + 3), edges.bottom);
   }
   app.loading = 0;
   if (read_controls(app)) ::InvalidateRect(window, nullptr, FALSE);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "settings/program_names.h"
+#include "studio/status_texts.h"
 
 namespace orvel {
 
@@ -12,5 +13,8 @@ struct StudioApp;
 // Asks the engine (at most 55 ms per question, none for a hung engine) and updates
 // the fields and the texts that changed.
 void poll_engine_status(StudioApp& app);
+
+// The primary monitor's size, which the preview takes while the engine reports none.
+[[nodiscard]] DisplaySize primary_display();
 
 }  // namespace orvel

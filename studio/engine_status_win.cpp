@@ -32,16 +32,16 @@ UINT message_id(const StudioApp& app, EngineMessage message) {
   return 0;
 }
 
-DisplaySize primary_display() {
-  const std::uint64_t pixels = display_pixels(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
-  return {display_width(pixels), display_height(pixels)};
-}
-
 void invalidate(HWND window) {
   if (window) ::InvalidateRect(window, nullptr, FALSE);
 }
 
 }  // namespace
+
+DisplaySize primary_display() {
+  const std::uint64_t pixels = display_pixels(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  return {display_width(pixels), display_height(pixels)};
+}
 
 void poll_engine_status(StudioApp& app) {
   const HWND engine = ::FindWindowW(kControlWindowClass, nullptr);
@@ -63,7 +63,8 @@ void poll_engine_status(StudioApp& app) {
   };
   const EngineStatusOutcome outcome = engine_status_outcome(context, gather_engine_replies(context, ask));
 
-  const DisplaySize display = outcome.engineDisplay.value_or(primary_display());
+  // The monitor is asked only when the engine did not say.
+  const DisplaySize display = outcome.engineDisplay ? *outcome.engineDisplay : primary_display();
   if (display.width != app.displayWidth || display.height != app.displayHeight) {
     app.displayWidth = display.width;
     app.displayHeight = display.height;

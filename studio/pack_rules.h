@@ -30,7 +30,6 @@ inline constexpr std::wstring_view kPackExtension = L".orvel";
 inline constexpr std::wstring_view kPackFilterName = L"Orvel wallpaper packs (*.orvel)";
 inline constexpr std::wstring_view kPackFilterPattern = L"*.orvel";
 inline constexpr std::wstring_view kPackExportFileName = L"Orvel Design.orvel";
-inline constexpr std::wstring_view kPackHintText = L"Packs load into the draft. Apply to desktop when ready.";
 inline constexpr std::wstring_view kPackLoadedText = L"Wallpaper pack loaded into the draft.";
 inline constexpr std::wstring_view kPackNotSupportedText = L"This file is not a supported local Orvel wallpaper pack.";
 inline constexpr std::wstring_view kPackWrongExtensionText = L"Select a file with the .orvel extension.";

@@ -1,6 +1,7 @@
 #include "studio/page_tables.h"
 
 #include <cstdlib>
+#include <iterator>
 
 namespace orvel {
 
@@ -154,7 +155,15 @@ const ControlSpec kPageControls[] = {
 }  // namespace
 
 const SettingKey& slider_key(std::size_t k) {
-  static const auto keys = resolve_keys(kSliders);
+  static const auto keys = [] {
+    // The named rows must still be the rows they name.
+    constexpr std::string_view edges[] = {"BarLeft", "BarRight", "BarTop", "BarBottom"};
+    for (std::size_t i = 0; i < std::size(edges); ++i) {
+      if (kSliders[kBarLeftRow + i].key != edges[i]) std::abort();
+    }
+    if (kSliders[kCoverXRow].key != "CoverX" || kSliders[kCoverYRow].key != "CoverY") std::abort();
+    return resolve_keys(kSliders);
+  }();
   return *keys[k];
 }
 

@@ -111,6 +111,12 @@ extern const std::array<SliderSpec, kSliderCount> kSliders;
 // The key table's row of slider k (its field's getter and setter).
 const SettingKey& slider_key(std::size_t k);
 
+// Rows that the preview's drags write and the validation treats apart: the four bar
+// edges (left, right, top, bottom) from kBarLeftRow, and the cover position.
+inline constexpr std::size_t kBarLeftRow = 0;
+inline constexpr std::size_t kCoverXRow = 20;
+inline constexpr std::size_t kCoverYRow = 21;
+
 // Slider row k's controls at x 0, 306 and 145 (label, edit, trackbar).
 inline constexpr int kSliderLabelWidth = 145;
 inline constexpr int kSliderLabelHeight = 24;

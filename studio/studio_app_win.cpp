@@ -120,9 +120,9 @@ bool StudioApp::init(HINSTANCE module) {
   displayPixelsMessage = ::RegisterWindowMessageW(kDisplayPixelsMessage);
   musicStatusMessage = ::RegisterWindowMessageW(kMusicStatusMessage);
 
-  const std::uint64_t pixels = display_pixels(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
-  displayWidth = display_width(pixels);
-  displayHeight = display_height(pixels);
+  const DisplaySize display = primary_display();
+  displayWidth = display.width;
+  displayHeight = display.height;
 
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
   (void)::InitCommonControlsEx(&controls);

@@ -1,7 +1,6 @@
 #include "studio/studio_drawing.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 #include "studio/page_tables.h"
@@ -147,9 +146,6 @@ void paint_combo(HWND combo) {
   ::EndPaint(combo, &paint);
 }
 
-constexpr std::array<int, 7> kCombos = {kStyleCombo,     kSettingsStyleCombo, kColorModeCombo, kPresetCombo,
-                                        kDirectionCombo, kWidgetStyleCombo,   kPackCombo};
-
 int combo_item_height(UINT itemId, std::uint32_t dpi) {
   return scale_to_dpi(itemId == static_cast<UINT>(-1) ? kComboFieldHeight : kComboItemHeight, dpi);
 }
@@ -196,8 +192,9 @@ bool measure_owner_item(const StudioApp& app, MEASUREITEMSTRUCT& item) {
 }
 
 void resize_combo_items(const StudioApp& app) {
-  for (const int id : kCombos) {
-    const HWND combo = ::GetDlgItem(app.mainWindow, id);
+  for (const ControlSpec& c : page_control_specs()) {
+    if (c.kind != ControlKind::Combo) continue;
+    const HWND combo = ::GetDlgItem(app.mainWindow, c.id);
     if (!combo) continue;
     ::SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), combo_item_height(static_cast<UINT>(-1), app.dpi));
     ::SendMessageW(combo, CB_SETITEMHEIGHT, 0, combo_item_height(0, app.dpi));

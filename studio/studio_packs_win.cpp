@@ -107,7 +107,7 @@ void refresh_pack_library(StudioApp& app) {
 }
 
 void load_selected_pack(StudioApp& app) {
-  const auto index = static_cast<int>(::SendDlgItemMessageW(app.mainWindow, kPackCombo, CB_GETCURSEL, 0, 0));
+  const int index = combo_selection(app, kPackCombo);
   if (index < 0 || static_cast<std::size_t>(index) >= app.packPaths.size()) return;
   (void)load_pack(app, app.packPaths[static_cast<std::size_t>(index)]);
 }

@@ -13,6 +13,9 @@ struct StudioApp;
 // the subclass that paints or tracks them. Null when the window cannot be made.
 HWND create_child(StudioApp& app, const wchar_t* className, const wchar_t* text, int id, DWORD style);
 
+// The selected item of combo box id (CB_ERR, -1, when none).
+[[nodiscard]] int combo_selection(const StudioApp& app, int id);
+
 // create_child, then records the control in the page-control list.
 HWND add_page_control(StudioApp& app, int page, int row, int x, int width, const wchar_t* className,
                       const wchar_t* text, int id, DWORD style, int height);

@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "orvel/build_config.h"
 #include "studio/control_values.h"
 #include "studio/draft_model.h"
 #include "studio/page_tables.h"
 #include "studio/studio_app.h"
 #include "studio/studio_drawing.h"
+#include "studio/update_server_rules.h"
 
 namespace orvel {
 
@@ -30,11 +30,6 @@ std::wstring text_of(HWND window) {
 
 void set_text_if_changed(HWND window, std::wstring_view text) {
   if (window && text_of(window) != text) ::SetWindowTextW(window, std::wstring(text).c_str());
-}
-
-std::wstring update_server_cue() {
-  const std::string_view suffix = build::staticHostingSuffix;
-  return L"Optional, project" + std::wstring(suffix.begin(), suffix.end());
 }
 
 void add_slider_rows(StudioApp& app) {
@@ -87,7 +82,7 @@ void add_control(StudioApp& app, const ControlSpec& c) {
     case ControlKind::Edit:
       if (const HWND edit = add(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL)) {
         ::SendMessageW(edit, EM_LIMITTEXT, kUpdateServerLimit, 0);
-        ::SendMessageW(edit, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(update_server_cue().c_str()));
+        ::SendMessageW(edit, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(update_server_cue_banner().c_str()));
       }
       break;
     case ControlKind::SliderRows:
@@ -96,21 +91,17 @@ void add_control(StudioApp& app, const ControlSpec& c) {
   }
 }
 
-int selection(const StudioApp& app, int id) {
-  return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
-}
-
 void select(const StudioApp& app, int id, int index) {
   ::SendDlgItemMessageW(app.mainWindow, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 ControlValues values_in_controls(const StudioApp& app) {
   ControlValues v;
-  v.style = selection(app, kStyleCombo);
-  v.colorMode = selection(app, kColorModeCombo);
-  v.preset = selection(app, kPresetCombo);
-  v.direction = selection(app, kDirectionCombo);
-  v.widgetStyle = selection(app, kWidgetStyleCombo);
+  v.style = combo_selection(app, kStyleCombo);
+  v.colorMode = combo_selection(app, kColorModeCombo);
+  v.preset = combo_selection(app, kPresetCombo);
+  v.direction = combo_selection(app, kDirectionCombo);
+  v.widgetStyle = combo_selection(app, kWidgetStyleCombo);
   for (std::size_t i = 0; i < kDraftCheckboxes.size(); ++i) {
     v.checks[i] = ::IsDlgButtonChecked(app.mainWindow, kDraftCheckboxes[i].id) == BST_CHECKED;
   }
@@ -131,6 +122,10 @@ void apply_reading(StudioApp& app, const ControlReading& r) {
 }
 
 }  // namespace
+
+int combo_selection(const StudioApp& app, int id) {
+  return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
+}
 
 HWND create_child(StudioApp& app, const wchar_t* className, const wchar_t* text, int id, DWORD style) {
   const std::wstring_view name(className);

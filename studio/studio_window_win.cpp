@@ -11,6 +11,7 @@
 #include "render/widget_title.h"
 #include "settings/browser_host_registration.h"
 #include "settings/file_access.h"
+#include "settings/path_rules.h"
 #include "studio/color_picker.h"
 #include "studio/draft_model.h"
 #include "studio/draft_preview.h"
@@ -81,11 +82,7 @@ BOOL CALLBACK set_font_proc(HWND child, LPARAM font) {
   return TRUE;
 }
 
-std::wstring privacy_terms_path() {
-  std::wstring path = module_path();
-  path.erase(path.find_last_of(L'\\') + 1);
-  return path + L"Music-Privacy.txt";
-}
+std::wstring privacy_terms_path() { return containing_folder(module_path()) + L"Music-Privacy.txt"; }
 
 std::wstring add_on_store_target() {
   const std::string_view address = build::addOnStoreAddress;
@@ -111,10 +108,6 @@ void select_tab(StudioApp& app, int id) {
   poll_engine_status(app);
 }
 
-int selection_of(const StudioApp& app, int id) {
-  return static_cast<int>(::SendDlgItemMessageW(app.mainWindow, id, CB_GETCURSEL, 0, 0));
-}
-
 // A cancelled picker changes nothing; an accepted colour goes into the draft, which the
 // controls then validate (and so store in its style's slot).
 void pick_draft_color(StudioApp& app, StudioCommand command) {
@@ -136,7 +129,7 @@ void dispatch_command(StudioApp& app, int id, int code) {
       select_tab(app, id);
       break;
     case StudioCommand::SwitchStyle:
-      switch_style(app, selection_of(app, id));
+      switch_style(app, combo_selection(app, id));
       break;
     case StudioCommand::ResetVisualDefaults:
       reset_visual_defaults(app);

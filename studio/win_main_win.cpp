@@ -13,25 +13,6 @@ namespace {
 
 constexpr wchar_t kSingleInstanceMutex[] = L"Local\\OrvelWallpaper.Studio.SingleInstance";
 
-// GdiplusStartup / GdiplusShutdown, the latter only when the former succeeded.
-class GdiplusSession {
- public:
-  GdiplusSession() {
-    const Gdiplus::GdiplusStartupInput input;
-    ok_ = Gdiplus::GdiplusStartup(&token_, &input, nullptr) == Gdiplus::Ok;
-  }
-  GdiplusSession(const GdiplusSession&) = delete;
-  GdiplusSession& operator=(const GdiplusSession&) = delete;
-  ~GdiplusSession() {
-    if (ok_) Gdiplus::GdiplusShutdown(token_);
-  }
-  [[nodiscard]] bool ok() const noexcept { return ok_; }
-
- private:
-  ULONG_PTR token_ = 0;
-  bool ok_ = false;
-};
-
 // Another studio runs in this session: bring its window forward. It may still be making
 // its window, and then there is nothing to bring.
 void bring_first_studio_forward() {

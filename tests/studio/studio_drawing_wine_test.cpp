@@ -17,18 +17,6 @@
 namespace orvel {
 namespace {
 
-class GdiplusRun {
- public:
-  GdiplusRun() {
-    const Gdiplus::GdiplusStartupInput input;
-    EXPECT_EQ(Gdiplus::GdiplusStartup(&token_, &input, nullptr), Gdiplus::Ok);
-  }
-  ~GdiplusRun() { Gdiplus::GdiplusShutdown(token_); }
-
- private:
-  ULONG_PTR token_ = 0;
-};
-
 // A 64 x 40 top-down 32-bit bitmap in a memory DC, filled with one colour.
 class Canvas {
  public:
@@ -80,7 +68,8 @@ void paint(const Canvas& canvas, RECT r, int radius) {
 }
 
 TEST(RoundedRect, FaceGradientBorderAndCorners) {
-  const GdiplusRun gdiplus;
+  const GdiplusSession gdiplus;
+  EXPECT_TRUE(gdiplus.ok());
   const Canvas small(kBackground);
   paint(small, RECT{0, 0, 40, 20}, 2);
   // Small corners: a point near the corner lies inside; the face runs from the top
@@ -103,7 +92,8 @@ TEST(RoundedRect, FaceGradientBorderAndCorners) {
 }
 
 TEST(RoundedRect, TooNarrowOrTooLowPaintsNothing) {
-  const GdiplusRun gdiplus;
+  const GdiplusSession gdiplus;
+  EXPECT_TRUE(gdiplus.ok());
   for (const RECT r : {RECT{10, 10, 12, 30}, RECT{10, 10, 40, 12}, RECT{10, 10, 5, 30}}) {
     const Canvas canvas(kBackground);
     paint(canvas, r, 4);
