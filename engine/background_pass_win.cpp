@@ -7,7 +7,6 @@
 #include <wincodec.h>
 #include <wrl/client.h>
 
-#include <climits>
 #include <memory>
 #include <new>
 #include <span>
@@ -28,13 +27,6 @@ using Microsoft::WRL::ComPtr;
 bool enter_apartment(void*) { return SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)); }
 
 void leave_apartment(void*) { ::CoUninitialize(); }
-
-// As the file system compares names.
-bool same_path(std::wstring_view a, std::wstring_view b) {
-  if (a.size() > INT_MAX || b.size() > INT_MAX) return false;
-  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
-         CSTR_EQUAL;
-}
 
 std::wstring previous_background_path(const BackgroundManager& manager, std::wstring_view monitorId) {
   return manager.data_folder() + L"\\" + previous_record_name(monitorId);
@@ -98,14 +90,6 @@ bool save_previous_background(IDesktopWallpaper* wallpaper, const std::wstring& 
   return write_file_atomically(recordPath, encode_previous_record(monitorId, {current, color}), true);
 }
 
-// A recorded picture is handed back only while it is still a plain file on a safe path.
-bool restorable_picture(const std::wstring& path) {
-  if (!is_safe_path(path)) return false;
-  const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES &&
-         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
-}
-
 // Puts the monitor's recorded background back; false when the record is missing or
 // damaged (the engine's file stays) or the background cannot be set.
 bool restore_monitor(const BackgroundManager& manager, IDesktopWallpaper* wallpaper, const wchar_t* monitorId) {
@@ -114,8 +98,9 @@ bool restore_monitor(const BackgroundManager& manager, IDesktopWallpaper* wallpa
   if (!bytes) return false;
   const std::optional<PreviousBackground> previous = parse_previous_record(*bytes, monitorId);
   if (!previous) return false;
+  // A recorded picture is handed back only while it is still a plain file on a safe path.
   if (!previous->path.empty())
-    return restorable_picture(previous->path) && SUCCEEDED(wallpaper->SetWallpaper(monitorId, previous->path.c_str()));
+    return is_safe_plain_file(previous->path) && SUCCEEDED(wallpaper->SetWallpaper(monitorId, previous->path.c_str()));
   // A solid colour is set as a one-pixel picture of that colour.
   const std::wstring colorPath = recordPath + L".bmp";
   return write_file_atomically(colorPath, solid_color_bmp(previous->color), true) &&

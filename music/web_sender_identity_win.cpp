@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "settings/file_access.h"
 #include "settings/platform/owned.h"
 #include "settings/process_helpers.h"
 
@@ -22,8 +23,7 @@ bool runs_engine_executable(std::uint32_t pid) {
   const win::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
   if (!process) return false;
   const std::wstring sender = process_image_path(process.get());
-  return !sender.empty() && ::CompareStringOrdinal(own.c_str(), static_cast<int>(own.size()), sender.c_str(),
-                                                   static_cast<int>(sender.size()), TRUE) == CSTR_EQUAL;
+  return !sender.empty() && same_path(own, sender);
 }
 
 constexpr WebSenderQueries<HWND> kSystemQueries{&window_process, &runs_engine_executable};

@@ -24,6 +24,10 @@ namespace orvel {
 // junction or link.
 [[nodiscard]] bool is_safe_plain_file(const std::wstring& path);
 
+// Whether two paths name one file as the file system compares names: ordinal, without
+// regard to letter case.
+[[nodiscard]] bool same_path(std::wstring_view a, std::wstring_view b);
+
 // The whole file when it is a safe, regular disk file of 1..maxBytes bytes. error gets
 // 0 on success, ERROR_FILE_NOT_FOUND when the file is missing, ERROR_INVALID_DATA for
 // every refusal of our own (a folder, a link, an empty or too large file, an unsafe
