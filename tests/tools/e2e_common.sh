@@ -78,6 +78,19 @@ e2e_start_display() {
   export DISPLAY=":$(head -n 1 "$dir/display")"
 }
 
+# Runs a driver's hold-... command, which prints "held" once it holds, in the background
+# with its output in OUT, and waits until it holds (false after 30 s); its process id is
+# in e2e_holder_pid. e2e_start_holder OUT COMMAND...
+e2e_holder_pid=
+e2e_start_holder() {
+  local out=$1
+  shift
+  ("$@" >"$out" 2>&1) &
+  e2e_holder_pid=$!
+  for _ in $(seq 1 300); do grep -q held "$out" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+
 # Ends the scenario's Wine processes and display; keeps the prefix of a failed scenario.
 e2e_stop() {
   local prefix=$1
