@@ -320,15 +320,5 @@ single_instance() {
   expect_eq "attempt stamp after the elevated start" "$(stamp_age Attempt)" none
 }
 
-case "$scenario" in
-  downloads | background_install | background_switches | tampered_installer | conclusive_answers | \
-    interactive_boxes | single_instance)
-    "$scenario"
-    ;;
-  *)
-    echo "unknown scenario $scenario"
-    exit 2
-    ;;
-esac
-[ "$failures" -eq 0 ] && echo "PASS: $scenario"
-exit $((failures > 0))
+e2e_run_scenario downloads background_install background_switches tampered_installer conclusive_answers \
+  interactive_boxes single_instance
