@@ -7,6 +7,11 @@
 #     A GoogleTest executable; one ctest test. Labelled "native" or "wine".
 #   orvel_fuzz(name SOURCES ... LIBS ... [SECONDS s])
 #     A libFuzzer target, built and run only in the fuzz configuration.
+#   orvel_e2e(name SCRIPT script.sh [MAKES_PREFIX] TIMEOUT s [FIXTURES ...] SCENARIOS ...)
+#     End-to-end scenarios of the Windows configuration, labelled "e2e": one test
+#     name_SCENARIO per scenario, running "script.sh BUILD_DIR SCENARIO". MAKES_PREFIX
+#     adds name_prefix ("script.sh BUILD_DIR template"), which makes the clean Wine
+#     prefix the scenarios of fixture "name" copy.
 
 add_library(orvel_options INTERFACE)
 target_include_directories(orvel_options INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -79,4 +84,22 @@ function(orvel_fuzz name)
            COMMAND ${name} -max_total_time=${A_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${corpus} ${seeds})
   math(EXPR limit "${A_SECONDS} * 3 + 60")
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${limit})
+endfunction()
+
+function(orvel_e2e name)
+  cmake_parse_arguments(A "MAKES_PREFIX" "SCRIPT;TIMEOUT" "FIXTURES;SCENARIOS" ${ARGN})
+  if(ORVEL_FUZZ OR NOT WIN32)
+    return()
+  endif()
+  set(script ${CMAKE_CURRENT_SOURCE_DIR}/${A_SCRIPT})
+  if(A_MAKES_PREFIX)
+    add_test(NAME ${name}_prefix COMMAND ${script} ${CMAKE_BINARY_DIR} template)
+    set_tests_properties(${name}_prefix PROPERTIES FIXTURES_SETUP ${name} LABELS e2e TIMEOUT 300)
+  endif()
+  set(fixtures ${name} ${A_FIXTURES})
+  foreach(scenario IN LISTS A_SCENARIOS)
+    add_test(NAME ${name}_${scenario} COMMAND ${script} ${CMAKE_BINARY_DIR} ${scenario})
+    set_tests_properties(${name}_${scenario} PROPERTIES
+      FIXTURES_REQUIRED "${fixtures}" LABELS e2e TIMEOUT ${A_TIMEOUT})
+  endforeach()
 endfunction()

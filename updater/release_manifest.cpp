@@ -89,10 +89,8 @@ std::optional<ReleaseVersion> parse_release_version(std::string_view text) {
 }
 
 std::optional<UpdateManifest> parse_update_manifest(std::string_view bytes) {
-  if (bytes.empty()) return std::nullopt;
-
   const auto id = take_ended_line(bytes);
-  if (!id || *id != kManifestId || bytes.empty()) return std::nullopt;
+  if (!id || *id != kManifestId) return std::nullopt;
 
   const auto versionLine = take_ended_line(bytes);
   if (!versionLine || !versionLine->starts_with('v')) return std::nullopt;

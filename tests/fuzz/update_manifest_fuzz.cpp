@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/updater/digest_hex.h"
 #include "updater/release_manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,14 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view sizeLine = orvel::take_line(rest);
   if (std::to_string(manifest->patchSize) != sizeLine.substr(sizeLine.find_first_not_of('0'))) std::abort();
 
-  static const char digits[] = "0123456789abcdef";
-  std::string again =
-      std::string(orvel::kManifestId) + "\n" + manifest->versionText + "\n" + std::string(sizeLine) + "\n";
-  for (const std::uint8_t b : manifest->patchSha256) {
-    again += digits[b >> 4];
-    again += digits[b & 15];
-  }
-  again += "\n";
+  const std::string again = std::string(orvel::kManifestId) + "\n" + manifest->versionText + "\n" +
+                            std::string(sizeLine) + "\n" + orvel::test::digest_hex(manifest->patchSha256) + "\n";
   if (again != bytes) std::abort();
   return 0;
 }

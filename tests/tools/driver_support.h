@@ -1,26 +1,16 @@
 // What the driver programs of the end-to-end tests share: numbers from the command
-// line, waiting for a condition with a time limit, and waiting for a window to answer.
+// line and waiting for a window to answer; test_processes.h waits for a condition.
 #pragma once
 
 #include <windows.h>
 
 #include <cwchar>
 
+#include "tests/tools/test_processes.h"
+
 namespace orvel::test {
 
 inline unsigned long number(const wchar_t* text) { return std::wcstoul(text, nullptr, 10); }
-
-// Calls ready() every few milliseconds until it holds or the time is up.
-template <typename Ready>
-bool poll(unsigned long timeoutMs, Ready ready) {
-  constexpr DWORD kPollMs = 50;
-  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-  for (;;) {
-    if (ready()) return true;
-    if (::GetTickCount64() >= end) return false;
-    ::Sleep(kPollMs);
-  }
-}
 
 // True once the window's thread takes sent messages. A window can be visible before its
 // thread first asks for messages; until then Wine counts a thread that started more than

@@ -78,6 +78,34 @@ e2e_start_display() {
   export DISPLAY=":$(head -n 1 "$dir/display")"
 }
 
+# The last step of a scenario script: runs the scenario when it is one of the names
+# given and exits with its outcome. e2e_run_scenario NAME...
+e2e_run_scenario() {
+  local name
+  for name in "$@"; do
+    if [ "$name" == "$scenario" ]; then
+      "$scenario"
+      [ "$failures" -eq 0 ] && echo "PASS: $scenario"
+      exit $((failures > 0))
+    fi
+  done
+  echo "unknown scenario $scenario"
+  exit 2
+}
+
+# Runs a driver's hold-... command, which prints "held" once it holds, in the background
+# with its output in OUT, and waits until it holds (false after 30 s); its process id is
+# in e2e_holder_pid. e2e_start_holder OUT COMMAND...
+e2e_holder_pid=
+e2e_start_holder() {
+  local out=$1
+  shift
+  ("$@" >"$out" 2>&1) &
+  e2e_holder_pid=$!
+  for _ in $(seq 1 300); do grep -q held "$out" 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+
 # Ends the scenario's Wine processes and display; keeps the prefix of a failed scenario.
 e2e_stop() {
   local prefix=$1

@@ -37,7 +37,7 @@ namespace {
 
 using orvel::test::answers;
 using orvel::test::number;
-using orvel::test::poll;
+using orvel::test::wait_until;
 
 constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
 constexpr UINT kSendTimeoutMs = 2000;
@@ -89,12 +89,12 @@ int hold_mutex(const wchar_t* name, const wchar_t* stopFile, unsigned long timeo
   if (!mutex) return 4;
   std::printf("held\n");
   std::fflush(stdout);
-  return poll(timeoutMs, [&] { return ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES; }) ? 0 : 1;
+  return wait_until([&] { return ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES; }, timeoutMs) ? 0 : 1;
 }
 
 int dismiss_box(const wchar_t* caption, unsigned long timeoutMs, WPARAM button) {
   HWND box = nullptr;
-  if (!poll(timeoutMs, [&] { return (box = ::FindWindowW(L"#32770", caption)) != nullptr; })) return 1;
+  if (!wait_until([&] { return (box = ::FindWindowW(L"#32770", caption)) != nullptr; }, timeoutMs)) return 1;
   wchar_t text[512] = {};
   ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), text, static_cast<int>(std::size(text)));
   std::printf("%ls\n", text);
@@ -102,18 +102,20 @@ int dismiss_box(const wchar_t* caption, unsigned long timeoutMs, WPARAM button) 
   // Posted: the box runs its own modal loop. Gone before we return, so that the next
   // dismiss-box finds the next box.
   ::PostMessageW(box, WM_COMMAND, button, 0);
-  return poll(timeoutMs, [&] { return !::IsWindow(box); }) ? 0 : 1;
+  return wait_until([&] { return !::IsWindow(box); }, timeoutMs) ? 0 : 1;
 }
 
 int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, unsigned long timeoutMs) {
   const UINT message = ::RegisterWindowMessageW(name);
   const ULONGLONG start = ::GetTickCount64();
   DWORD_PTR reply = 0;
-  const bool seen = poll(timeoutMs, [&] {
-    const HWND engine = engine_window();
-    return engine && ::SendMessageTimeoutW(engine, message, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &reply) &&
-           (reply & mask) == value;
-  });
+  const bool seen = wait_until(
+      [&] {
+        const HWND engine = engine_window();
+        return engine && ::SendMessageTimeoutW(engine, message, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &reply) &&
+               (reply & mask) == value;
+      },
+      timeoutMs);
   std::printf("%lu %llu\n", static_cast<unsigned long>(reply & 0xFFFFFFFFu), ::GetTickCount64() - start);
   return seen ? 0 : 1;
 }
@@ -128,7 +130,7 @@ int tray_click(const std::wstring& button) {
 
 int menu_pick(unsigned long downs, unsigned long timeoutMs) {
   HWND menu = nullptr;
-  if (!poll(timeoutMs, [&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr; })) return 1;
+  if (!wait_until([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr; }, timeoutMs)) return 1;
   for (unsigned long i = 0; i < downs; ++i) ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
   ::PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
   return 0;
@@ -186,7 +188,7 @@ int print_surface() {
 int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"wait-window" && argc == 3)
-    return poll(number(argv[2]), [] { return answers(engine_window()); }) ? 0 : 1;
+    return wait_until([] { return answers(engine_window()); }, number(argv[2])) ? 0 : 1;
   if (command == L"send" && argc == 4) return send_registered(argv[2], number(argv[3]));
   if (command == L"copydata-hello" && argc == 3) return send_hello(number(argv[2]));
   if (command == L"close" && argc == 2) {

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/test_com_object.h"
+
 namespace {
 
 constexpr wchar_t kClassKey[] = L"Software\\Classes\\CLSID\\{C2CF3110-460E-4FC1-B9D0-8A1C0C9CC4BD}";
@@ -140,27 +142,10 @@ HRESULT copy_out(const std::wstring& text, LPWSTR* out) {
   return S_OK;
 }
 
-class FakeDesktopWallpaper final : public IDesktopWallpaper {
+class FakeDesktopWallpaper final : public orvel::test::TestComObject<IDesktopWallpaper, IDesktopWallpaper> {
  public:
   FakeDesktopWallpaper() { ++g_objects; }
-  ~FakeDesktopWallpaper() { --g_objects; }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    if (!out) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDesktopWallpaper) {
-      *out = static_cast<IDesktopWallpaper*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ~FakeDesktopWallpaper() override { --g_objects; }
 
   HRESULT STDMETHODCALLTYPE SetWallpaper(LPCWSTR monitorID, LPCWSTR wallpaper) override {
     State state = load();
@@ -211,9 +196,6 @@ class FakeDesktopWallpaper final : public IDesktopWallpaper {
   HRESULT STDMETHODCALLTYPE AdvanceSlideshow(LPCWSTR, DESKTOP_SLIDESHOW_DIRECTION) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetStatus(DESKTOP_SLIDESHOW_STATE*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE Enable(WINBOOL) override { return E_NOTIMPL; }
-
- private:
-  std::atomic<ULONG> refs_{1};
 };
 
 class Factory final : public IClassFactory {

@@ -55,7 +55,7 @@ namespace {
 
 using orvel::test::answers;
 using orvel::test::number;
-using orvel::test::poll;
+using orvel::test::wait_until;
 
 constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
 constexpr wchar_t kPickerWindowClass[] = L"OrvelColorPicker";
@@ -102,18 +102,20 @@ BOOL CALLBACK find_dialog(HWND window, LPARAM search) {
 
 HWND wait_for_dialog(int control, unsigned long timeoutMs) {
   DialogSearch search{control, nullptr};
-  (void)poll(timeoutMs, [&] {
-    search.found = nullptr;
-    ::EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&search));
-    return search.found != nullptr;
-  });
+  (void)wait_until(
+      [&] {
+        search.found = nullptr;
+        ::EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+      },
+      timeoutMs);
   return search.found;
 }
 
 // Posted: the dialog runs its own modal loop.
 int press_dialog_button(HWND dialog, WPARAM button, unsigned long timeoutMs) {
   if (!::PostMessageW(dialog, WM_COMMAND, button, 0)) return 4;
-  return poll(timeoutMs, [&] { return !::IsWindow(dialog); }) ? 0 : 1;
+  return wait_until([&] { return !::IsWindow(dialog); }, timeoutMs) ? 0 : 1;
 }
 
 std::wstring text_of(HWND control) {
@@ -200,10 +202,12 @@ int wait_text(HWND control, const std::wstring& want, unsigned long timeoutMs, c
   if (from && !::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) return 4;
   const ULONGLONG start = ::GetTickCount64();
   std::wstring seen;
-  const bool shown = poll(timeoutMs, [&] {
-    seen = text_of(control);
-    return seen == want;
-  });
+  const bool shown = wait_until(
+      [&] {
+        seen = text_of(control);
+        return seen == want;
+      },
+      timeoutMs);
   print_text(seen);
   std::printf("%llu\n", static_cast<unsigned long long>(::GetTickCount64() - start));
   return shown ? 0 : 1;
@@ -259,11 +263,12 @@ int wmain(int argc, wchar_t** argv) {
     return press_dialog_button(box, button, number(argv[3]));
   }
   if (command == L"wait-window" && argc == 3) {
-    return poll(number(argv[2]),
-                [] {
-                  const HWND studio = studio_window();
-                  return studio && ::IsWindowVisible(studio) && answers(studio);
-                })
+    return wait_until(
+               [] {
+                 const HWND studio = studio_window();
+                 return studio && ::IsWindowVisible(studio) && answers(studio);
+               },
+               number(argv[2]))
                ? 0
                : 1;
   }
@@ -284,7 +289,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"minimize" && argc == 2) {
     if (!studio) return 3;
     ::ShowWindow(studio, SW_MINIMIZE);
-    return poll(5000, [studio] { return ::IsIconic(studio) != 0; }) ? 0 : 1;
+    return wait_until([studio] { return ::IsIconic(studio) != 0; }, 5000) ? 0 : 1;
   }
   if (command == L"identity" && argc == 2) {
     DWORD_PTR reply = 0;

@@ -13,10 +13,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cwchar>
 #include <string>
 
 #include "settings/platform/owned.h"
+#include "tests/tools/driver_support.h"
 
 namespace {
 
@@ -63,14 +63,14 @@ int hold_window(const wchar_t* className, const wchar_t* stopFile, unsigned long
   if (!window) return 1;
   std::printf("held\n");
   std::fflush(stdout);
-  const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-  while (::GetFileAttributesW(stopFile) == INVALID_FILE_ATTRIBUTES) {
-    if (::GetTickCount64() >= end) return 1;
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
-    ::Sleep(50);
-  }
-  return 0;
+  const bool stopped = orvel::test::wait_until(
+      [&] {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        return ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES;
+      },
+      timeoutMs);
+  return stopped ? 0 : 1;
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"trust-root" && argc == 3) return trust_root(argv[2]);
   if (command == L"stamp" && argc == 3) return print_stamp_age(argv[2]);
-  if (command == L"hold-window" && argc == 5) return hold_window(argv[2], argv[3], std::wcstoul(argv[4], nullptr, 10));
+  if (command == L"hold-window" && argc == 5) return hold_window(argv[2], argv[3], orvel::test::number(argv[4]));
   std::fputs("usage: update_driver trust-root|stamp|hold-window ...\n", stderr);
   return 2;
 }

@@ -8,6 +8,7 @@
 
 #include "tests/tools/wine_host_path.h"
 #include "tests/tools/wine_scratch.h"
+#include "tests/updater/digest_hex.h"
 #include "updater/release_settings.h"
 
 namespace orvel {
@@ -82,17 +83,7 @@ TEST(SigningKeys, MeasuredFromTheImportedKey) {
 }
 
 TEST(Sha256, KnownAnswers) {
-  const auto hex = [](const std::optional<Sha256Digest>& d) {
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    if (d) {
-      for (const std::uint8_t b : *d) {
-        text += digits[b >> 4];
-        text += digits[b & 15];
-      }
-    }
-    return text;
-  };
+  const auto hex = [](const std::optional<Sha256Digest>& d) { return d ? test::digest_hex(*d) : std::string(); };
   EXPECT_EQ(hex(sha256_digest("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(hex(sha256_digest("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
   EXPECT_EQ(hex(sha256_digest(std::string(1000000, 'a'))),

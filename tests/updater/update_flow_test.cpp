@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/updater/digest_hex.h"
+
 namespace orvel {
 namespace {
 
@@ -30,19 +32,9 @@ Sha256Digest fake_digest(std::string_view bytes) {
   return d;
 }
 
-std::string hex(const Sha256Digest& d) {
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t b : d) {
-    text += digits[b >> 4];
-    text += digits[b & 15];
-  }
-  return text;
-}
-
 std::string manifest_text(const std::string& version, std::size_t size, const Sha256Digest& digest) {
-  return "com.orvelwallpaper.windows/stable/x64/v1\n" + version + "\n" + std::to_string(size) + "\n" + hex(digest) +
-         "\n";
+  return "com.orvelwallpaper.windows/stable/x64/v1\n" + version + "\n" + std::to_string(size) + "\n" +
+         test::digest_hex(digest) + "\n";
 }
 
 DownloadResult served(std::string body) { return DownloadResult{std::move(body), true, 200, 0}; }

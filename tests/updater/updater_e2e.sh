@@ -271,11 +271,9 @@ interactive_boxes() {
   release v0.1.7 "$marker"
   server_start
   local stop="$dir/stop-studio"
-  (timeout 120 "$wine_run" "$prefix" "$tools/update_driver.exe" hold-window OrvelWallpaperStudioWindow \
-    "$(win_path "$stop")" 100000 >"$dir/studio.out" 2>&1) &
-  local studio=$!
-  for _ in $(seq 1 300); do grep -q held "$dir/studio.out" 2>/dev/null && break; sleep 0.1; done
-  grep -q held "$dir/studio.out" || fail "the studio window did not open"
+  e2e_start_holder "$dir/studio.out" timeout 120 "$wine_run" "$prefix" "$tools/update_driver.exe" hold-window \
+    OrvelWallpaperStudioWindow "$(win_path "$stop")" 100000 || fail "the studio window did not open"
+  local studio=$e2e_holder_pid
   updater_start
   answer_box ok >/dev/null
   expect_eq "OK with the studio open" "$(answer_box)" "Close Orvel Studio before installing the update."
@@ -304,10 +302,9 @@ single_instance() {
   no_release
   server_start
   local stop="$dir/stop-holding"
-  (timeout 120 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_driver.exe" hold-mutex \
-    'Local\OrvelWallpaper.PublicUpdate' "$(win_path "$stop")" 100000 >"$dir/holder.out" 2>&1) &
-  for _ in $(seq 1 300); do grep -q held "$dir/holder.out" 2>/dev/null && break; sleep 0.1; done
-  grep -q held "$dir/holder.out" || fail "the mutex holder did not start"
+  e2e_start_holder "$dir/holder.out" timeout 120 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.PublicUpdate' "$(win_path "$stop")" 100000 ||
+    fail "the mutex holder did not start"
   updater_start
   expect_eq "second interactive run" "$(answer_box)" "An update check is already in progress."
   expect_eq "exit code" "$(updater_exit_code)" 1
@@ -323,15 +320,5 @@ single_instance() {
   expect_eq "attempt stamp after the elevated start" "$(stamp_age Attempt)" none
 }
 
-case "$scenario" in
-  downloads | background_install | background_switches | tampered_installer | conclusive_answers | \
-    interactive_boxes | single_instance)
-    "$scenario"
-    ;;
-  *)
-    echo "unknown scenario $scenario"
-    exit 2
-    ;;
-esac
-[ "$failures" -eq 0 ] && echo "PASS: $scenario"
-exit $((failures > 0))
+e2e_run_scenario downloads background_install background_switches tampered_installer conclusive_answers \
+  interactive_boxes single_instance
