@@ -52,17 +52,10 @@ engine_run() {
 }
 # Starts the first engine in the background; its exit code lands in engine.rc.
 engine_start() {
-  rm -f "$dir/engine.rc"
-  (engine_run "$@" >"$dir/engine.rc.tmp" && mv "$dir/engine.rc.tmp" "$dir/engine.rc") &
+  e2e_background engine engine_run "$@"
   driver wait-window 30000 >/dev/null || fail "the engine's control window did not appear"
 }
-engine_exit_code() {
-  for _ in $(seq 1 600); do
-    [ -f "$dir/engine.rc" ] && { cat "$dir/engine.rc"; return; }
-    sleep 0.1
-  done
-  echo "still running"
-}
+engine_exit_code() { e2e_exit_code engine; }
 # Closes the engine's control window; the engine ends with 0.
 close_engine() {
   driver close >/dev/null
@@ -233,11 +226,10 @@ second_start() {
 # to exit the earlier engine and does not start the studio.
 exit_earlier_message() {
   local stop="$dir/stop-holding"
-  (timeout 90 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_driver.exe" hold-mutex \
-    'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" 60000 >"$dir/holder.out" 2>&1) &
-  for _ in $(seq 1 300); do grep -q held "$dir/holder.out" 2>/dev/null && break; sleep 0.1; done
-  grep -q held "$dir/holder.out" || fail "the mutex holder did not start"
-  (engine_run >"$dir/engine.rc.tmp" && mv "$dir/engine.rc.tmp" "$dir/engine.rc") &
+  e2e_start_holder "$dir/holder.out" timeout 90 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" 60000 ||
+    fail "the mutex holder did not start"
+  e2e_background engine engine_run
   expect_eq "message box text" "$(driver dismiss-box 'Orvel Wallpaper' 30000)" \
     "Exit the earlier Orvel Wallpaper from its tray menu, then launch this version."
   expect_eq "exit code after the message" "$(engine_exit_code)" 0
@@ -537,16 +529,6 @@ restore_failures() {
   [ "$elapsed" -ge 30 ] && echo "ok: gave up after $elapsed s" || fail "gave up after $elapsed s, before its 30 s"
 }
 
-case "$scenario" in
-  elevated_start_refused | answers_status_messages | second_start | exit_earlier_message | unparsable_settings | \
-    desktop_layer | composition_layout | tray_menu | reload_run_value | update_schedule | background_pass | \
-    restore_failures | browser_host_mode | web_audio | browser_host_registration)
-    "$scenario"
-    ;;
-  *)
-    echo "unknown scenario $scenario"
-    exit 2
-    ;;
-esac
-[ "$failures" -eq 0 ] && echo "PASS: $scenario"
-exit $((failures > 0))
+e2e_run_scenario elevated_start_refused answers_status_messages second_start exit_earlier_message unparsable_settings \
+  desktop_layer composition_layout tray_menu reload_run_value update_schedule background_pass \
+  restore_failures browser_host_mode web_audio browser_host_registration

@@ -462,5 +462,5 @@ print(int(bar_x + p + 1.5 * bs), int(bar_y + c / 2))")
   close_studio
 }
 
-studio_e2e_run apply_to_engine apply_starts_engine apply_invalid_draft apply_real_engine style_drafts no_data_folder \
+e2e_run_scenario apply_to_engine apply_starts_engine apply_invalid_draft apply_real_engine style_drafts no_data_folder \
   preview

@@ -67,10 +67,9 @@ second_start() {
   close_studio
 
   local stop="$dir/stop-holding"
-  (timeout 90 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_driver.exe" hold-mutex \
-    'Local\OrvelWallpaper.Studio.SingleInstance' "$(win_path "$stop")" 60000 >"$dir/holder.out" 2>&1) &
-  for _ in $(seq 1 300); do grep -q held "$dir/holder.out" 2>/dev/null && break; sleep 0.1; done
-  grep -q held "$dir/holder.out" || fail "the mutex holder did not start"
+  e2e_start_holder "$dir/holder.out" timeout 90 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.Studio.SingleInstance' "$(win_path "$stop")" 60000 ||
+    fail "the mutex holder did not start"
   expect_eq "exit code while another studio makes its window" "$(studio_run)" 0
   expect_eq "studio windows" "$(driver count)" 0
   touch "$stop"
@@ -200,4 +199,4 @@ screenshot_at() {  # DPI
 screenshot_96dpi() { screenshot_at 96; }
 screenshot_144dpi() { screenshot_at 144; }
 
-studio_e2e_run first_start second_start unreadable_settings value_validation screenshot_96dpi screenshot_144dpi
+e2e_run_scenario first_start second_start unreadable_settings value_validation screenshot_96dpi screenshot_144dpi

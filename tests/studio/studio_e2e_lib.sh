@@ -2,7 +2,7 @@
 # clean one), its display, the studio started non-elevated and worked with the studio
 # driver, real input, and colour checks of screenshots.
 #   source studio_e2e_lib.sh BUILD_DIR SCENARIO   ("template" makes the clean prefix)
-# then define the scenarios and end with studio_e2e_run NAME...
+# then define the scenarios and end with e2e_run_scenario NAME...
 # shellcheck shell=bash
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -33,17 +33,10 @@ studio_run() {
 }
 # Starts the first studio in the background; its exit code lands in studio.rc.
 studio_start() {
-  rm -f "$dir/studio.rc"
-  (studio_run >"$dir/studio.rc.tmp" && mv "$dir/studio.rc.tmp" "$dir/studio.rc") &
+  e2e_background studio studio_run
   expect_eq "studio window shown" "$(driver_code wait-window 60000)" 0
 }
-studio_exit_code() {
-  for _ in $(seq 1 600); do
-    [ -f "$dir/studio.rc" ] && { cat "$dir/studio.rc"; return; }
-    sleep 0.1
-  done
-  echo "still running"
-}
+studio_exit_code() { e2e_exit_code studio; }
 close_studio() {
   driver close >/dev/null
   expect_eq "exit code after WM_CLOSE" "$(studio_exit_code)" 0
@@ -139,15 +132,3 @@ check_screenshot() {  # checks-function
 
 
 # Runs the scenario when it is one of the names given, and exits with its outcome.
-studio_e2e_run() {
-  local name
-  for name in "$@"; do
-    if [ "$name" == "$scenario" ]; then
-      "$scenario"
-      [ "$failures" -eq 0 ] && echo "PASS: $scenario"
-      exit $((failures > 0))
-    fi
-  done
-  echo "unknown scenario $scenario"
-  exit 2
-}

@@ -475,4 +475,4 @@ in Edge."
   close_studio
 }
 
-studio_e2e_run packs color_picker color_picker_dpi releases check_for_updates web_audio_setup
+e2e_run_scenario packs color_picker color_picker_dpi releases check_for_updates web_audio_setup

@@ -93,6 +93,24 @@ e2e_run_scenario() {
   exit 2
 }
 
+# Runs COMMAND... in the background; its exit code lands in $dir/NAME.rc.
+# e2e_background NAME COMMAND...
+e2e_background() {
+  local rc="$dir/$1.rc"
+  shift
+  rm -f "$rc"
+  ("$@" >"$rc.tmp" && mv "$rc.tmp" "$rc") &
+}
+# Prints the exit code of an e2e_background run once it ends, or "still running" after
+# TENTHS tenths of a second (60 s unless given). e2e_exit_code NAME [TENTHS]
+e2e_exit_code() {
+  for _ in $(seq 1 "${2:-600}"); do
+    [ -f "$dir/$1.rc" ] && { cat "$dir/$1.rc"; return; }
+    sleep 0.1
+  done
+  echo "still running"
+}
+
 # Runs a driver's hold-... command, which prints "held" once it holds, in the background
 # with its output in OUT, and waits until it holds (false after 30 s); its process id is
 # in e2e_holder_pid. e2e_start_holder OUT COMMAND...

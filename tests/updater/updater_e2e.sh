@@ -70,17 +70,8 @@ updater_run() {
   echo $?
 }
 # Starts it in the background for a run whose message boxes the test answers.
-updater_start() {
-  rm -f "$dir/updater.rc"
-  (updater_run "$@" >"$dir/updater.rc.tmp" && mv "$dir/updater.rc.tmp" "$dir/updater.rc") &
-}
-updater_exit_code() {
-  for _ in $(seq 1 1500); do
-    [ -f "$dir/updater.rc" ] && { cat "$dir/updater.rc"; return; }
-    sleep 0.1
-  done
-  echo "still running"
-}
+updater_start() { e2e_background updater updater_run "$@"; }
+updater_exit_code() { e2e_exit_code updater 1500; }
 # Prints the next box's text and presses OK or Cancel.
 answer_box() { driver dismiss-box "Orvel Wallpaper updates" 60000 "${1:-ok}"; }
 
