@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "orvel/build_config.h"
+#include "settings/ascii_text.h"
 #include "settings/file_access.h"
 #include "settings/program_names.h"
 #include "settings/settings_files.h"
@@ -28,13 +29,6 @@ namespace {
 constexpr int kIconResource = 101;
 
 HBRUSH solid_brush(std::uint32_t rgb) { return ::CreateSolidBrush(to_colorref(rgb)); }
-
-std::wstring widen(std::string_view bytes) {
-  // update-host.txt holds ASCII only; each byte becomes one code unit.
-  std::wstring text;
-  for (const char c : bytes) text.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
-  return text;
-}
 
 bool register_window_classes(HINSTANCE module, HBRUSH background) {
   HICON icon = ::LoadIconW(module, MAKEINTRESOURCEW(kIconResource));
@@ -67,7 +61,7 @@ void create_windows_outside_pages(StudioApp& app) {
 
 void fill_update_server(const StudioApp& app) {
   const auto host = read_update_host(app.dataFolder);
-  if (host) ::SetDlgItemTextW(app.mainWindow, kUpdateServerEdit, widen(*host).c_str());
+  if (host) ::SetDlgItemTextW(app.mainWindow, kUpdateServerEdit, widen_ascii(*host).c_str());
 }
 
 }  // namespace
@@ -142,7 +136,7 @@ bool StudioApp::init(HINSTANCE module) {
   ask_for_dark_frame(mainWindow);
   dpi = ::GetDpiForWindow(mainWindow);
 
-  const std::wstring subtitle = L"WALLPAPER STUDIO  /  " + widen(build::currentVersion);
+  const std::wstring subtitle = L"WALLPAPER STUDIO  /  " + widen_ascii(build::currentVersion);
   titleStatic = create_child(*this, L"STATIC", L"Orvel Studio", kTitleStatic, 0);
   subtitleStatic = create_child(*this, L"STATIC", subtitle.c_str(), kSubtitleStatic, 0);
   create_page_controls(*this);

@@ -3,16 +3,10 @@
 #include <cstdint>
 
 #include "orvel/build_config.h"
+#include "settings/ascii_text.h"
 #include "settings/update_host.h"
 
 namespace orvel {
-namespace {
-
-// The build settings are ASCII, so each byte is one UTF-16 unit.
-std::wstring widen_ascii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
-
-}  // namespace
-
 std::wstring example_update_host() { return L"project" + widen_ascii(build::staticHostingSuffix); }
 
 std::wstring update_server_cue_banner() { return L"Optional, " + example_update_host(); }

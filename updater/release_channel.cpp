@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings/ascii_text.h"
 #include "settings/text_blanks.h"
 
 namespace orvel {
@@ -29,19 +30,16 @@ bool is_valid_name(std::string_view name) {
   return std::all_of(name.begin(), name.end(), [](char c) { return is_alnum(c) || c == '-' || c == '.' || c == '_'; });
 }
 
-// The texts here are ASCII by the time they are widened: hosts pass host normalisation
-// or are build settings, versions pass the version rules.
-std::wstring widen(std::string_view ascii) { return std::wstring(ascii.begin(), ascii.end()); }
-
 }  // namespace
 
 ReleaseChannel release_channel(std::string_view updateHost, const ReleaseSettings& release) {
   if (updateHost.empty()) {
     return ReleaseChannel{
-        L"GitHub", L"https://" + widen(release.releaseServiceHost) + L"/" + widen(release.defaultReleaseRepository),
+        L"GitHub",
+        L"https://" + widen_ascii(release.releaseServiceHost) + L"/" + widen_ascii(release.defaultReleaseRepository),
         L"/releases/latest/download/", L"/releases/download/", std::string()};
   }
-  return ReleaseChannel{L"Cloudflare Pages", L"https://" + widen(updateHost), L"/stable/", L"/releases/",
+  return ReleaseChannel{L"Cloudflare Pages", L"https://" + widen_ascii(updateHost), L"/stable/", L"/releases/",
                         std::string(updateHost)};
 }
 
@@ -50,11 +48,11 @@ std::wstring manifest_url(const ReleaseChannel& channel) {
 }
 
 std::wstring signature_url(const ReleaseChannel& channel, std::string_view versionText) {
-  return channel.root + channel.releaseFolder + widen(versionText) + L"/" + std::wstring(kSignatureFile);
+  return channel.root + channel.releaseFolder + widen_ascii(versionText) + L"/" + std::wstring(kSignatureFile);
 }
 
 std::wstring installer_url(const ReleaseChannel& channel, std::string_view versionText) {
-  return channel.root + channel.releaseFolder + widen(versionText) + L"/" + std::wstring(kInstallerFile);
+  return channel.root + channel.releaseFolder + widen_ascii(versionText) + L"/" + std::wstring(kInstallerFile);
 }
 
 std::optional<std::wstring> release_repository_url(std::string_view ownerAndName, std::string_view serviceHost) {
@@ -63,7 +61,7 @@ std::optional<std::wstring> release_repository_url(std::string_view ownerAndName
   const std::size_t slash = text.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   if (!is_valid_owner(text.substr(0, slash)) || !is_valid_name(text.substr(slash + 1))) return std::nullopt;
-  return L"https://" + widen(serviceHost) + L"/" + widen(text) + L"/releases/latest";
+  return L"https://" + widen_ascii(serviceHost) + L"/" + widen_ascii(text) + L"/releases/latest";
 }
 
 }  // namespace orvel

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "settings/ascii_text.h"
 #include "settings/settings_record.h"
 #include "settings/update_stamps.h"
 #include "updater/download_rules.h"
@@ -49,7 +50,7 @@ inline constexpr wchar_t kPatchMismatchText[] = L"The downloaded patch did not m
 inline constexpr wchar_t kCannotStartPatchText[] = L"Orvel could not start the verified patch.";
 
 [[nodiscard]] inline std::wstring install_question(std::string_view versionText) {
-  return L"A verified Orvel update is available (" + std::wstring(versionText.begin(), versionText.end()) +
+  return L"A verified Orvel update is available (" + widen_ascii(versionText) +
          L"). Close Orvel Studio to save your work, then choose OK to install it.";
 }
 

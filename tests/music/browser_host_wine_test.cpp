@@ -13,6 +13,7 @@
 
 #include "music/web_audio_packet.h"
 #include "orvel/build_config.h"
+#include "settings/ascii_text.h"
 #include "settings/platform/owned.h"
 #include "tests/tools/browser_host_process.h"
 #include "tests/tools/wine_host_path.h"
@@ -24,10 +25,7 @@ constexpr DWORD kHostTimeoutMs = 60000;  // a guard against hangs on a loaded ma
 constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
 const std::string kReadyFrame("\x07\0\0\0\"ready\"", 11);
 
-std::wstring origin() {
-  return L"chrome-extension://" + std::wstring(build::webAudioExtensionId.begin(), build::webAudioExtensionId.end()) +
-         L"/";
-}
+std::wstring origin() { return L"chrome-extension://" + widen_ascii(build::webAudioExtensionId) + L"/"; }
 
 struct Received {
   HWND sender;

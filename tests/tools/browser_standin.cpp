@@ -19,6 +19,7 @@
 #include <string>
 
 #include "orvel/build_config.h"
+#include "settings/ascii_text.h"
 #include "tests/tools/browser_host_process.h"
 #include "tests/tools/wine_host_path.h"
 
@@ -60,10 +61,7 @@ struct Player {
     return process.start(launcher, host, L"chrome-extension://" + origin_id() + L"/") &&
            process.write_frame("\"b" + std::to_string(source) + "\"");
   }
-  static std::wstring origin_id() {
-    const std::string_view id = orvel::build::webAudioExtensionId;
-    return std::wstring(id.begin(), id.end());
-  }
+  static std::wstring origin_id() { return orvel::widen_ascii(orvel::build::webAudioExtensionId); }
 };
 
 // Writes a frame of this level every kFrameGapMs until the status is (or is no longer)

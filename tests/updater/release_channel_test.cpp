@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "settings/ascii_text.h"
+
 namespace orvel {
 namespace {
 
@@ -38,8 +40,7 @@ TEST(ReleaseRepository, OwnerAndNameByTheServicesRules) {
   const std::string owner39(39, 'a');
   const std::string name100(100, 'n');
   const auto page = [](const std::string& ownerAndName) {
-    return std::optional<std::wstring>(L"https://releases.example/" +
-                                       std::wstring(ownerAndName.begin(), ownerAndName.end()) + L"/releases/latest");
+    return std::optional<std::wstring>(L"https://releases.example/" + widen_ascii(ownerAndName) + L"/releases/latest");
   };
   const std::optional<std::wstring> refused;
   const struct {
