@@ -1,5 +1,7 @@
 #include "engine/control_replies.h"
 
+#include "settings/program_names.h"
+
 namespace orvel {
 
 bool web_audio_audible(std::uint64_t webLevelsTick, std::uint64_t nowTick) {
@@ -9,8 +11,8 @@ bool web_audio_audible(std::uint64_t webLevelsTick, std::uint64_t nowTick) {
 std::uint32_t encode_session_palette(std::uint32_t sessionPalette) { return sessionPalette + 1; }
 
 std::uint32_t encode_background_status(std::uint32_t passStatus, bool attached, bool runValueOk, bool paused) {
-  return ((passStatus + 1) & 0xFFu) | (attached ? 1u << 8 : 0u) | (runValueOk ? 0u : 1u << 9) |
-         (paused ? 1u << 10 : 0u);
+  return ((passStatus + 1) & 0xFFu) | (attached ? kLiveLayerAttached : 0u) | (runValueOk ? 0u : kRunValueWriteFailed) |
+         (paused ? kEnginePaused : 0u);
 }
 
 std::uint32_t encode_stats(std::uint32_t measuredFps, std::uint32_t refreshHz) {

@@ -3,14 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "settings/program_names.h"
 #include "studio/page_tables.h"
 
 namespace orvel {
 namespace {
 
-constexpr std::uint32_t kLiveLayerAttached = 1u << 8;
-constexpr std::uint32_t kSignInWriteFailed = 1u << 9;
-constexpr std::uint32_t kAnimationPaused = 1u << 10;
 constexpr std::uint32_t kStillFrameSet = 3;  // low byte: background status + 1
 
 std::uint32_t low_word(std::uint32_t v) { return v & 0xFFFF; }
@@ -49,7 +47,7 @@ std::wstring engine_text(const EngineReplies& replies) {
   const std::uint32_t lowByte = status & 0xFF;
   std::wstring text(text_for(lowByte, kBackgroundTexts, kNoPassYetText));
   if (status & kLiveLayerAttached) {
-    if (status & kAnimationPaused) {
+    if (status & kEnginePaused) {
       text += L" Live animation is paused.";
     } else {
       text += L" Desktop " + std::to_wstring(low_word(replies.stats)) + L" Hz";
@@ -59,14 +57,14 @@ std::wstring engine_text(const EngineReplies& replies) {
   } else if (lowByte == kStillFrameSet) {
     text += L" Waiting for Explorer's live layer.";
   }
-  if (status & kSignInWriteFailed) text += L" Sign-in registration failed.";
+  if (status & kRunValueWriteFailed) text += L" Sign-in registration failed.";
   return text;
 }
 
 }  // namespace
 
 bool wants_stats(std::uint32_t backgroundStatus) {
-  return (backgroundStatus & kLiveLayerAttached) != 0 && (backgroundStatus & kAnimationPaused) == 0;
+  return (backgroundStatus & kLiveLayerAttached) != 0 && (backgroundStatus & kEnginePaused) == 0;
 }
 
 bool wants_session_palette(const StatusPollContext& context, std::uint32_t backgroundStatus) {
