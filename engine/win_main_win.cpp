@@ -14,6 +14,7 @@
 #include "engine/engine_app.h"
 #include "engine/engine_deps.h"
 #include "settings/platform/owned.h"
+#include "settings/process_helpers.h"
 
 namespace orvel {
 
@@ -82,12 +83,9 @@ int engine_main(HINSTANCE module, const wchar_t* commandTail) {
   // Fails harmlessly where per-monitor v2 awareness is unknown.
   (void)::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
-  // Never waited on: only whether it already existed matters.
-  const HANDLE created = ::CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
-  const DWORD createError = ::GetLastError();
-  const win::UniqueHandle mutex(created);
-  if (!mutex) return 1;
-  if (createError == ERROR_ALREADY_EXISTS) return answer_second_start(tail);
+  const InstanceMutex instance = claim_single_instance(kSingleInstanceMutex);
+  if (!instance.mutex) return 1;
+  if (!instance.first) return answer_second_start(tail);
 
   const win::ComApartment apartment(COINIT_APARTMENTTHREADED);
   if (!apartment.ok()) return 1;

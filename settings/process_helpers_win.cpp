@@ -29,6 +29,15 @@ bool harden_process() {
   return queried && elevation.TokenIsElevated == 0;
 }
 
+InstanceMutex claim_single_instance(const wchar_t* name) {
+  const HANDLE created = ::CreateMutexW(nullptr, FALSE, name);
+  const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
+  InstanceMutex claim;
+  claim.mutex.reset(created);
+  claim.first = created && !existed;
+  return claim;
+}
+
 bool launch_sibling(HWND owner, const wchar_t* fileName, const wchar_t* parameters) {
   const std::wstring folder = containing_folder(module_path());
   if (folder.empty()) return false;

@@ -33,12 +33,9 @@ int studio_main(HINSTANCE module) {
   // Fails harmlessly where per-monitor v2 awareness is unknown.
   (void)::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
 
-  // Never waited on: only whether it already existed matters.
-  const HANDLE created = ::CreateMutexW(nullptr, FALSE, kSingleInstanceMutex);
-  const DWORD createError = ::GetLastError();
-  const win::UniqueHandle mutex(created);
-  if (!mutex) return 1;
-  if (createError == ERROR_ALREADY_EXISTS) {
+  const InstanceMutex instance = claim_single_instance(kSingleInstanceMutex);
+  if (!instance.mutex) return 1;
+  if (!instance.first) {
     bring_first_studio_forward();
     return 0;
   }

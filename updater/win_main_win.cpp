@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "settings/file_access.h"
 #include "settings/platform/owned.h"
@@ -27,8 +28,9 @@ constexpr wchar_t kSavedInstallerName[] = L"\\update-ready.exe";
 class WindowsUpdatePlatform {
  public:
   bool acquire_single_instance() {
-    mutex_.reset(::CreateMutexW(nullptr, FALSE, kUpdateMutex));
-    return mutex_ && ::GetLastError() != ERROR_ALREADY_EXISTS;
+    InstanceMutex instance = claim_single_instance(kUpdateMutex);
+    mutex_ = std::move(instance.mutex);
+    return instance.first;
   }
   std::optional<WallpaperSettings> load_settings(bool allowDefaultsIfMissing) {
     if (dataFolder_.empty()) dataFolder_ = data_folder_path();
