@@ -111,7 +111,6 @@ LRESULT CALLBACK control_window_proc(HWND window, UINT message, WPARAM wParam, L
       shut_down(*app);
       return 0;
     case WM_NCDESTROY:
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       if (app->controlWindow.get() == window) (void)app->controlWindow.release();
       break;
     case WM_COPYDATA:

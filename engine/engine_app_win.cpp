@@ -11,6 +11,7 @@
 #include "engine/playback_buttons.h"
 #include "engine/render_device.h"
 #include "engine/tray.h"
+#include "settings/platform/window_record.h"
 
 namespace orvel {
 
@@ -54,12 +55,7 @@ std::uint32_t palette_index(const EngineApp& app) {
 }
 
 EngineApp* bound_engine_app(HWND window, UINT message, LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    auto* app = static_cast<EngineApp*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
-    return app;
-  }
-  return reinterpret_cast<EngineApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  return win::window_record<EngineApp>(window, message, lParam);
 }
 
 bool register_engine_window_classes(HINSTANCE module, HICON icon) {

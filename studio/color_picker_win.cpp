@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/platform/owned.h"
+#include "settings/platform/window_record.h"
 #include "studio/color_math.h"
 #include "studio/rounded_rect.h"
 #include "studio/studio_look.h"
@@ -163,18 +164,13 @@ void on_command(ColorPickerState& state, int id, int code) {
 }
 
 LRESULT CALLBACK color_picker_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  auto* state = win::window_record<ColorPickerState>(window, message, lParam);
+  if (!state) return ::DefWindowProcW(window, message, wParam, lParam);
   if (message == WM_NCCREATE) {
-    auto* state = static_cast<ColorPickerState*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
     state->dialog = window;
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
-  auto* state = reinterpret_cast<ColorPickerState*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!state) return ::DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
-    case WM_NCDESTROY:
-      ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      break;
     case WM_CLOSE:
       state->close(false, 0);
       return 0;

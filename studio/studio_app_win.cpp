@@ -9,6 +9,7 @@
 #include "orvel/build_config.h"
 #include "settings/ascii_text.h"
 #include "settings/file_access.h"
+#include "settings/platform/window_record.h"
 #include "settings/program_names.h"
 #include "settings/settings_files.h"
 #include "studio/draft_model.h"
@@ -79,14 +80,7 @@ StudioApp::~StudioApp() {
 }
 
 StudioApp* bound_studio_app(HWND window, UINT message, LPARAM lParam) noexcept {
-  if (message == WM_NCCREATE) {
-    auto* app = static_cast<StudioApp*>(reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(app));
-    return app;
-  }
-  auto* app = reinterpret_cast<StudioApp*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY) ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  return app;
+  return win::window_record<StudioApp>(window, message, lParam);
 }
 
 void show_status(StudioApp& app, const std::wstring& text) {
