@@ -15,6 +15,8 @@
 
 #include "engine/background_manager.h"
 #include "engine/background_rules.h"
+#include "tests/tools/fake_shell_state.h"
+#include "tests/tools/utf8_text.h"
 #include "tests/tools/wine_host_path.h"
 #include "tests/tools/wine_scratch.h"
 
@@ -23,37 +25,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr wchar_t kClassKey[] = L"Software\\Classes\\CLSID\\{C2CF3110-460E-4FC1-B9D0-8A1C0C9CC4BD}";
 constexpr wchar_t kPrimaryId[] = L"\\\\?\\DISPLAY#FAKE0001#4&1a2b3c&0&UID260#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}";
 constexpr wchar_t kSecondId[] = L"\\\\?\\DISPLAY#FAKE0002#4&1a2b3c&0&UID261#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}";
 // Rendering at the display's size is slow in software; only a stuck pass takes this long.
 constexpr auto kPassPatience = 120s;
-
-std::string utf8(const std::wstring& w) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-std::wstring wide(const std::string& s) {
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::vector<std::wstring> lines_of(const std::wstring& text) {
-  std::vector<std::wstring> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
 
 RECT primary_rect() {
   MONITORINFO info{};
@@ -67,11 +42,8 @@ RECT beside_primary() {
   return RECT{p.right, p.top, p.right + (p.right - p.left), p.bottom};
 }
 
-struct FakeMonitor {
-  std::wstring id;
-  RECT rect;
-  std::wstring wallpaper;
-};
+using FakeMonitor = test::ShellMonitor;
+using test::kShellClassKey;
 
 // The stand-in's state file: the monitors it reports, what each shows, the solid
 // colour, and the log of every SetWallpaper call.
@@ -79,22 +51,18 @@ class FakeShellState {
  public:
   explicit FakeShellState(const test::ScratchFolder& folder) : path_(folder.file(L"shell-state.txt")) {
     const DWORD bytes = static_cast<DWORD>((path_.size() + 1) * sizeof(wchar_t));
-    EXPECT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, kClassKey, L"FixtureState", REG_SZ, path_.c_str(), bytes),
+    EXPECT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, kShellClassKey, L"FixtureState", REG_SZ, path_.c_str(), bytes),
               ERROR_SUCCESS);
   }
 
   void write(COLORREF colour, const std::vector<FakeMonitor>& monitors) const {
-    std::wstring text = L"colour\t" + std::to_wstring(colour) + L"\n";
-    for (const FakeMonitor& m : monitors) {
-      text += L"monitor\t" + m.id + L"\t" + std::to_wstring(m.rect.left) + L"\t" + std::to_wstring(m.rect.top) + L"\t" +
-              std::to_wstring(m.rect.right) + L"\t" + std::to_wstring(m.rect.bottom) + L"\t" + m.wallpaper + L"\n";
-    }
-    test::write_bytes(path_, utf8(text));
+    test::write_bytes(path_, test::to_utf8(test::format_shell_state(test::ShellState{colour, false, monitors})));
   }
 
   std::wstring wallpaper_of(const std::wstring& id) const {
-    for (const std::wstring& line : lines_of(wide(test::read_bytes(path_).value_or("")))) {
-      if (line.rfind(L"monitor\t" + id + L"\t", 0) == 0) return line.substr(line.rfind(L'\t') + 1);
+    const std::string file = test::read_bytes(path_).value_or("");
+    for (const FakeMonitor& m : test::parse_shell_state(test::from_utf8(file)).monitors) {
+      if (m.id == id) return m.wallpaper;
     }
     return L"<no such monitor>";
   }
@@ -102,7 +70,7 @@ class FakeShellState {
   // "id<TAB>path" for each SetWallpaper, in order.
   std::vector<std::wstring> sets() const {
     std::vector<std::wstring> result;
-    for (const std::wstring& line : lines_of(wide(test::read_bytes(path_ + L".log").value_or("")))) {
+    for (const std::wstring& line : test::text_lines(test::from_utf8(test::read_bytes(path_ + L".log").value_or("")))) {
       result.push_back(line.substr(4));
     }
     return result;
@@ -135,7 +103,7 @@ Frame read_frame(const std::wstring& path) {
   Frame frame;
   const std::string file = test::read_bytes(path).value_or("");
   if (file.size() < kBmpHeaderBytes) {
-    ADD_FAILURE() << "no BMP at " << utf8(path);
+    ADD_FAILURE() << "no BMP at " << test::to_utf8(path);
     return frame;
   }
   std::memcpy(&frame.width, &file[18], 4);
@@ -162,7 +130,7 @@ class BackgroundPass : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     const std::wstring dll = test::windows_path_of(ORVEL_FAKE_WALLPAPER_DLL);
-    const std::wstring server = std::wstring(kClassKey) + L"\\InprocServer32";
+    const std::wstring server = std::wstring(kShellClassKey) + L"\\InprocServer32";
     ASSERT_EQ(::RegSetKeyValueW(HKEY_LOCAL_MACHINE, server.c_str(), nullptr, REG_SZ, dll.c_str(),
                                 static_cast<DWORD>((dll.size() + 1) * sizeof(wchar_t))),
               ERROR_SUCCESS);
@@ -171,7 +139,7 @@ class BackgroundPass : public ::testing::Test {
         ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, server.c_str(), L"ThreadingModel", REG_SZ, kApartment, sizeof kApartment),
         ERROR_SUCCESS);
   }
-  static void TearDownTestSuite() { (void)::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kClassKey); }
+  static void TearDownTestSuite() { (void)::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kShellClassKey); }
 
   BackgroundPassStatus pass(std::uint8_t enabled, const WallpaperSettings& settings = {}) {
     manager.request_pass(enabled, settings, 0);

@@ -10,6 +10,7 @@
 
 #include "orvel/build_config.h"
 #include "settings/platform/owned.h"
+#include "tests/tools/utf8_text.h"
 #include "tests/tools/wine_scratch.h"
 
 namespace orvel {
@@ -49,14 +50,6 @@ std::string manifest_naming(const std::string& utf8EnginePath) {
          doubled + "\",\"allowed_origins\":[\"chrome-extension://" + std::string(build::webAudioExtensionId) + "/\"]}";
 }
 
-std::string utf8(const std::wstring& text) {
-  const int bytes =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), bytes, nullptr, nullptr);
-  return out;
-}
-
 // The studio and the engine in a folder with non-ASCII letters in its name; the data
 // folder beside it.
 class BrowserHostRegistration : public ::testing::Test {
@@ -89,7 +82,7 @@ class BrowserHostRegistration : public ::testing::Test {
 TEST_F(BrowserHostRegistration, WritesTheExactManifestAndTheKeyThatNamesIt) {
   set_consent(1);
   ASSERT_TRUE(register_browser_host_at(studio(), manifest()));
-  EXPECT_EQ(test::read_bytes(manifest()), manifest_naming(utf8(engine())));
+  EXPECT_EQ(test::read_bytes(manifest()), manifest_naming(test::to_utf8(engine())));
   EXPECT_EQ(host_key_value(), manifest());
 
   // Again from another folder: the manifest is replaced, the key set to the same path.
@@ -97,7 +90,7 @@ TEST_F(BrowserHostRegistration, WritesTheExactManifestAndTheKeyThatNamesIt) {
   ASSERT_TRUE(::CreateDirectoryW(other.c_str(), nullptr));
   test::write_bytes(other + L"\\OrvelWallpaper.exe", "MZ");
   ASSERT_TRUE(register_browser_host_at(other + L"\\OrvelSettings.exe", manifest()));
-  EXPECT_EQ(test::read_bytes(manifest()), manifest_naming(utf8(other + L"\\OrvelWallpaper.exe")));
+  EXPECT_EQ(test::read_bytes(manifest()), manifest_naming(test::to_utf8(other + L"\\OrvelWallpaper.exe")));
   EXPECT_EQ(host_key_value(), manifest());
 
   unregister_browser_host_at(manifest());

@@ -1,13 +1,5 @@
 // An in-process COM server that stands in for the shell's desktop-wallpaper object,
-// which Wine lacks. Tests register it in their own prefix under the desktop-wallpaper
-// class id (HKLM\Software\Classes\CLSID\{...}\InprocServer32, ThreadingModel Apartment)
-// and name its state file in the value FixtureState of the class id's key.
-//
-// The state file, UTF-8, one setting a line, fields separated by tabs:
-//   colour  DECIMAL                              the solid background colour (COLORREF)
-//   hang    1                                    every call blocks forever (a hung shell)
-//   monitor ID LEFT TOP RIGHT BOTTOM WALLPAPER   one monitor; WALLPAPER may be empty
-// SetWallpaper rewrites the monitor's line and appends "set ID PATH" to STATE.log.
+// which Wine lacks. Its state lives in the file that fake_shell_state.h describes.
 #include <windows.h>
 
 #include <objbase.h>
@@ -21,31 +13,22 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/fake_shell_state.h"
 #include "tests/tools/test_com_object.h"
+#include "tests/tools/utf8_text.h"
 
 namespace {
 
-constexpr wchar_t kClassKey[] = L"Software\\Classes\\CLSID\\{C2CF3110-460E-4FC1-B9D0-8A1C0C9CC4BD}";
-
 std::atomic<long> g_objects{0};
 
-struct Monitor {
-  std::wstring id;
-  RECT rect{};
-  std::wstring wallpaper;
-};
-
-struct State {
-  COLORREF colour = 0;
-  bool hang = false;
-  std::vector<Monitor> monitors;
-};
+using Monitor = orvel::test::ShellMonitor;
+using State = orvel::test::ShellState;
 
 std::wstring state_path() {
   wchar_t path[1024] = {};
   DWORD bytes = sizeof path;
-  if (::RegGetValueW(HKEY_LOCAL_MACHINE, kClassKey, L"FixtureState", RRF_RT_REG_SZ, nullptr, path, &bytes) !=
-      ERROR_SUCCESS)
+  if (::RegGetValueW(HKEY_LOCAL_MACHINE, orvel::test::kShellClassKey, L"FixtureState", RRF_RT_REG_SZ, nullptr, path,
+                     &bytes) != ERROR_SUCCESS)
     return {};
   return path;
 }
@@ -67,63 +50,15 @@ void write_all(const std::wstring& path, const std::string& bytes, const wchar_t
   std::fclose(f);
 }
 
-std::wstring widen(const std::string& s) {
-  const int n = ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-  std::wstring w(static_cast<std::size_t>(n), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-  return w;
-}
-
-std::string narrow(const std::wstring& w) {
-  const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string s(static_cast<std::size_t>(n), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
-  return s;
-}
-
-std::vector<std::wstring> fields(const std::wstring& line) {
-  std::vector<std::wstring> out(1);
-  for (const wchar_t c : line) {
-    if (c == L'\t')
-      out.emplace_back();
-    else if (c != L'\r')
-      out.back().push_back(c);
-  }
-  return out;
-}
-
 State load() {
-  State state;
-  std::wstring text = widen(read_all(state_path()));
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(L'\n', start);
-    if (end == std::wstring::npos) end = text.size();
-    const std::vector<std::wstring> f = fields(text.substr(start, end - start));
-    start = end + 1;
-    if (f[0] == L"colour" && f.size() >= 2) state.colour = std::wcstoul(f[1].c_str(), nullptr, 10);
-    if (f[0] == L"hang" && f.size() >= 2) state.hang = f[1] == L"1";
-    if (f[0] == L"monitor" && f.size() >= 7) {
-      Monitor m;
-      m.id = f[1];
-      m.rect = RECT{std::wcstol(f[2].c_str(), nullptr, 10), std::wcstol(f[3].c_str(), nullptr, 10),
-                    std::wcstol(f[4].c_str(), nullptr, 10), std::wcstol(f[5].c_str(), nullptr, 10)};
-      m.wallpaper = f[6];
-      state.monitors.push_back(m);
-    }
-  }
+  const State state = orvel::test::parse_shell_state(orvel::test::from_utf8(read_all(state_path())));
   // A hung shell: the caller never gets an answer.
   if (state.hang) ::Sleep(INFINITE);
   return state;
 }
 
 void save(const State& state) {
-  std::wstring text = L"colour\t" + std::to_wstring(state.colour) + L"\n";
-  for (const Monitor& m : state.monitors) {
-    text += L"monitor\t" + m.id + L"\t" + std::to_wstring(m.rect.left) + L"\t" + std::to_wstring(m.rect.top) + L"\t" +
-            std::to_wstring(m.rect.right) + L"\t" + std::to_wstring(m.rect.bottom) + L"\t" + m.wallpaper + L"\n";
-  }
-  write_all(state_path(), narrow(text), L"wb");
+  write_all(state_path(), orvel::test::to_utf8(orvel::test::format_shell_state(state)), L"wb");
 }
 
 Monitor* find(State& state, LPCWSTR id) {
@@ -155,7 +90,7 @@ class FakeDesktopWallpaper final : public orvel::test::TestComObject<IDesktopWal
     if (::GetFileAttributesW(wallpaper) == INVALID_FILE_ATTRIBUTES) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
     m->wallpaper = wallpaper;
     save(state);
-    write_all(state_path() + L".log", narrow(L"set\t" + m->id + L"\t" + wallpaper + L"\n"), L"ab");
+    write_all(state_path() + L".log", orvel::test::to_utf8(L"set\t" + m->id + L"\t" + wallpaper + L"\n"), L"ab");
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetWallpaper(LPCWSTR monitorID, LPWSTR* wallpaper) override {

@@ -1,13 +1,14 @@
 // Stands in for a sibling program ("OrvelSettings.exe", "OrvelUpdate.exe", ...) in
 // tests: copied under the sibling's name, it appends one line to "<its own path>.runs.txt"
-// and exits 0. Like the programs it stands in for, it is a GUI program without a window. The line is the command tail after the program name, a TAB and the
-// working directory, in UTF-8, ending in CR LF; one line per start.
+// and exits 0. Like the programs it stands in for, it is a GUI program without a window. The line is the command tail
+// after the program name, a TAB and the working directory, in UTF-8, ending in CR LF; one line per start.
 #include <windows.h>
 
 #include <string>
 #include <string_view>
 
 #include "settings/platform/owned.h"
+#include "tests/tools/utf8_text.h"
 
 namespace {
 
@@ -25,14 +26,6 @@ std::wstring_view command_tail(std::wstring_view line) {
   return line;
 }
 
-std::string utf8(std::wstring_view text) {
-  const int bytes =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(bytes), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), bytes, nullptr, nullptr);
-  return out;
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -43,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   std::wstring line(command_tail(::GetCommandLineW()));
   line += L"\t" + folder + L"\r\n";
-  const std::string bytes = utf8(line);
+  const std::string bytes = orvel::test::to_utf8(line);
 
   // Append access makes each start's line one indivisible write at the end.
   const orvel::win::UniqueFile runs(::CreateFileW((self + L".runs.txt").c_str(), FILE_APPEND_DATA,

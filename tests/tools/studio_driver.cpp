@@ -50,6 +50,7 @@
 #include <string>
 
 #include "tests/tools/driver_support.h"
+#include "tests/tools/utf8_text.h"
 
 namespace {
 
@@ -131,10 +132,7 @@ std::wstring text_of(HWND control) {
 
 // UTF-8, whatever the console's code page: the texts hold signs like "×".
 void print_text(const std::wstring& text) {
-  const int size =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-  std::string bytes(static_cast<std::size_t>(std::max(0, size)), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+  std::string bytes = orvel::test::to_utf8(text);
   bytes.push_back('\n');
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }

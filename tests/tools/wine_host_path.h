@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "tests/tools/utf8_text.h"
+
 namespace orvel::test {
 
 inline std::wstring windows_path_of(std::wstring_view path) {
@@ -16,11 +18,7 @@ inline std::wstring windows_path_of(std::wstring_view path) {
   const auto to_dos = reinterpret_cast<ToDos>(
       reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_dos_file_name")));
   if (!to_dos) return std::wstring(path);
-  const int bytes =
-      ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), nullptr, 0, nullptr, nullptr);
-  std::string unixPath(static_cast<std::size_t>(bytes), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), unixPath.data(), bytes, nullptr,
-                        nullptr);
+  const std::string unixPath = to_utf8(path);
   WCHAR* dos = to_dos(unixPath.c_str());
   if (!dos) return std::wstring(path);
   std::wstring result(dos);
