@@ -92,7 +92,11 @@ class BrowserHostProcess {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = childInput.get();
     startup.hStdOutput = childOutput.get();
-    startup.hStdError = nullptr;
+    // The launcher's own complaints (a failed start) land in this test's output.
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (startup.hStdError == INVALID_HANDLE_VALUE ||
+        (startup.hStdError && !::SetHandleInformation(startup.hStdError, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)))
+      startup.hStdError = nullptr;
     std::wstring line = test::quoted(launcher) + L" --timeout-ms " + std::to_wstring(kLauncherTimeoutMs) + L" -- " +
                         test::quoted(engine) + L" " + argument;
     PROCESS_INFORMATION info{};

@@ -8,7 +8,8 @@
 //
 // PROGRAM may be a host path (/work/...); under Wine it is mapped to its drive letter.
 // With --timeout-ms the program and everything it started are ended when the time is
-// up. Exit codes of the launcher itself: 124 timeout, 125 bad usage or start failure.
+// up. Exit codes of the launcher itself: 124 timeout, 125 bad usage or start failure
+// (a start that fails for another reason than a missing program is tried three times).
 #include <windows.h>
 
 #include <shellapi.h>
@@ -146,11 +147,21 @@ int run(const Options& options) {
   std::wstring line = command_line(options.command);
   PROCESS_INFORMATION process{};
   const DWORD flags = CREATE_SUSPENDED;
-  const BOOL started = token->valid() ? ::CreateProcessAsUserW(token->get(), nullptr, line.data(), nullptr, nullptr,
-                                                               TRUE, flags, nullptr, nullptr, &startup, &process)
-                                      : ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags, nullptr,
-                                                         nullptr, &startup, &process);
-  if (!started) return fail((L"cannot start " + options.command.front()).c_str());
+  // Under Wine a start now and then fails on a loaded machine and works when tried
+  // again; a failed start leaves no process behind, so trying again is safe.
+  constexpr int kStartAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    const BOOL started = token->valid() ? ::CreateProcessAsUserW(token->get(), nullptr, line.data(), nullptr,
+                                                                 nullptr, TRUE, flags, nullptr, nullptr, &startup,
+                                                                 &process)
+                                        : ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, flags,
+                                                           nullptr, nullptr, &startup, &process);
+    if (started) break;
+    const DWORD error = ::GetLastError();
+    const int failure = fail((L"cannot start " + options.command.front()).c_str(), error);
+    if (attempt == kStartAttempts || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return failure;
+    ::Sleep(500);
+  }
   const UniqueHandle child(process.hProcess);
   const UniqueHandle thread(process.hThread);
 
