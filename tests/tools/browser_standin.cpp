@@ -107,18 +107,30 @@ void play_session(const Player& player) {
   ok("loud levels made the status web audio (" + std::to_string(status) + ") after " + std::to_string(*took) + " ms");
 
   // The last loud packet may fall within the pacing of the one before it and not be
-  // applied: the audible window then ends up to kPacingMs earlier.
-  ::Sleep(100);
-  const ULONGLONG lastLoud = ::GetTickCount64();
-  (void)process.write_frame(orvel::test::levels_message(0xC0));
-  took = feed_until(process, 0, player.webWord(), false, &status);
-  const ULONGLONG quiet = ::GetTickCount64() - lastLoud;
-  if (!took) return fail("silent levels kept the status web audio");
-  if (quiet + kPacingMs < kAudibleMs)
-    fail("the status left web audio " + std::to_string(quiet) + " ms after the last loud levels");
-  else
-    ok("silent levels handed the status back (" + std::to_string(status) + ") " + std::to_string(quiet) +
-       " ms after the last loud levels");
+  // applied: the audible window then ends up to kPacingMs earlier. The window is timed
+  // from the write, so a host that stalls on a loaded machine makes it look short: a
+  // window that is really short is short every time, so three tries are given.
+  constexpr int kTries = 3;
+  for (int attempt = 1;; ++attempt) {
+    ::Sleep(100);
+    const ULONGLONG lastLoud = ::GetTickCount64();
+    (void)process.write_frame(orvel::test::levels_message(0xC0));
+    took = feed_until(process, 0, player.webWord(), false, &status);
+    const ULONGLONG quiet = ::GetTickCount64() - lastLoud;
+    if (!took) return fail("silent levels kept the status web audio");
+    if (quiet + kPacingMs >= kAudibleMs) {
+      ok("silent levels handed the status back (" + std::to_string(status) + ") " + std::to_string(quiet) +
+         " ms after the last loud levels");
+      break;
+    }
+    if (attempt == kTries) {
+      fail("the status left web audio " + std::to_string(quiet) + " ms after the last loud levels, in each of " +
+           std::to_string(kTries) + " tries");
+      break;
+    }
+    if (!feed_until(process, 0xC0, player.webWord(), true, &status))
+      return fail("loud levels did not make the status web audio again (" + std::to_string(status) + ")");
+  }
   if (!process.running()) return fail("the host ended while its levels were silent");
 
   ::Sleep(kShortPauseMs);

@@ -66,8 +66,8 @@ e2e_copy_prefix() {
   cp -al "$template/drive_c/windows/system32" "$prefix/drive_c/windows/system32"
 }
 
-# Starts a private Xvfb of the given size and exports DISPLAY; its process id is in
-# e2e_xvfb_pid. e2e_start_display DIR WIDTHxHEIGHT
+# Starts a private Xvfb of the given size, exports DISPLAY and starts the prefix's desktop
+# on it; the Xvfb's process id is in e2e_xvfb_pid. e2e_start_display DIR WIDTHxHEIGHT
 e2e_xvfb_pid=
 e2e_start_display() {
   local dir=$1 size=$2
@@ -76,6 +76,11 @@ e2e_start_display() {
   for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
   [ -s "$dir/display" ] || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n 1 "$dir/display")"
+  # The prefix's desktop process starts once, before the scenario's programs: started by
+  # two of them at once on a loaded machine, it can miss Wine's ten seconds, and then
+  # every window they create fails.
+  timeout 90 "$wine_run" "$prefix" "$tools/engine_driver.exe" wait-desktop 60000 >/dev/null 2>&1 ||
+    { echo "the prefix's desktop did not start"; return 1; }
 }
 
 # The last step of a scenario script: runs the scenario when it is one of the names

@@ -20,6 +20,9 @@
 //   engine_driver set-dword VALUE_NAME NUMBER     a REG_DWORD under HKCU\Software\OrvelWallpaper
 //   engine_driver surface                         prints the engine's surface window: parent
 //                                                 class, rectangle, visible, extended style
+//   engine_driver wait-desktop TIMEOUT_MS         exit 0 once the prefix's desktop window,
+//                                                 which another process (the shell) owns,
+//                                                 answers
 // Exit codes: 0 done, 1 timed out or not found, 2 usage, 3 no engine window, 4 the send failed.
 #include <windows.h>
 
@@ -94,7 +97,10 @@ int hold_mutex(const wchar_t* name, const wchar_t* stopFile, unsigned long timeo
 
 int dismiss_box(const wchar_t* caption, unsigned long timeoutMs, WPARAM button) {
   HWND box = nullptr;
-  if (!wait_until([&] { return (box = ::FindWindowW(L"#32770", caption)) != nullptr; }, timeoutMs)) return 1;
+  // Visible only once its dialog set-up is done: the caption is set before the text.
+  if (!wait_until([&] { return (box = ::FindWindowW(L"#32770", caption)) != nullptr && ::IsWindowVisible(box); },
+                  timeoutMs))
+    return 1;
   wchar_t text[512] = {};
   ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), text, static_cast<int>(std::size(text)));
   std::printf("%ls\n", text);
@@ -118,6 +124,22 @@ int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, uns
       timeoutMs);
   std::printf("%lu %llu\n", static_cast<unsigned long>(reply & 0xFFFFFFFFu), ::GetTickCount64() - start);
   return seen ? 0 : 1;
+}
+
+// The first window of a fresh prefix starts its desktop process, and Wine gives that
+// process ten seconds: on a loaded machine it can take longer, and every window created
+// meanwhile fails. A scenario waits here once, before two of its programs race to start it.
+int wait_desktop(unsigned long timeoutMs) {
+  return wait_until(
+             [] {
+               const HWND desktop = ::GetDesktopWindow();
+               DWORD owner = 0;
+               return desktop && ::GetWindowThreadProcessId(desktop, &owner) && owner != ::GetCurrentProcessId() &&
+                      answers(desktop);
+             },
+             timeoutMs)
+             ? 0
+             : 1;
 }
 
 int tray_click(const std::wstring& button) {
@@ -209,9 +231,10 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"set-dword" && argc == 4)
     return set_orvel_value(argv[2], REG_DWORD, static_cast<DWORD>(number(argv[3])));
   if (command == L"surface" && argc == 2) return print_surface();
+  if (command == L"wait-desktop" && argc == 3) return wait_desktop(number(argv[2]));
   std::fputs(
       "usage: engine_driver wait-window|send|copydata-hello|close|hold-mutex|dismiss-box|wait-reply|tray-click|"
-      "menu-pick|set-stamp|set-dword|surface ...\n",
+      "menu-pick|set-stamp|set-dword|surface|wait-desktop ...\n",
       stderr);
   return 2;
 }
