@@ -148,8 +148,7 @@ screenshot_at() {  # DPI
     timeout 60 "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
       /d "$dpi_wanted" /f >/dev/null 2>&1
     # Wine's desktop takes the monitors' DPI when it starts.
-    WINEPREFIX=$prefix "$e2e_wineserver" -k
-    WINEPREFIX=$prefix "$e2e_wineserver" -w
+    e2e_restart_wine || exit 1
   fi
   studio_start
   local w h dpi

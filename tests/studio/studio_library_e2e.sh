@@ -308,8 +308,7 @@ color_picker_dpi() {
   for dpi in 120 144; do
     timeout 60 "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
       /d "$dpi" /f >/dev/null 2>&1
-    WINEPREFIX=$prefix "$e2e_wineserver" -k
-    WINEPREFIX=$prefix "$e2e_wineserver" -w
+    e2e_restart_wine || exit 1
     studio_start
     expect_eq "window DPI" "$(driver client | cut -d' ' -f5)" "$dpi"
     open_picker $gradient_from

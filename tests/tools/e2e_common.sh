@@ -76,11 +76,27 @@ e2e_start_display() {
   for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
   [ -s "$dir/display" ] || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n 1 "$dir/display")"
-  # The prefix's desktop process starts once, before the scenario's programs: started by
-  # two of them at once on a loaded machine, it can miss Wine's ten seconds, and then
-  # every window they create fails.
-  timeout 90 "$wine_run" "$prefix" "$tools/engine_driver.exe" wait-desktop 60000 >/dev/null 2>&1 ||
-    { echo "the prefix's desktop did not start"; return 1; }
+  e2e_hold_desktop
+}
+
+# Starts the prefix's desktop and keeps a program on it until the prefix's processes
+# end: Wine closes a desktop one second after its last program ends, and a program
+# starting in that second can create no window.
+e2e_hold_desktop() {
+  local out="$dir/desktop-holder.out"
+  rm -f "$out"
+  ("$wine_run" "$prefix" "$tools/engine_driver.exe" hold-desktop 3600000 >"$out" 2>&1) &
+  for _ in $(seq 1 900); do grep -q held "$out" 2>/dev/null && return 0; sleep 0.1; done
+  echo "the prefix's desktop did not start"
+  return 1
+}
+
+# Ends the prefix's processes, so that Wine reads its registry anew (the DPI), and holds
+# its desktop again.
+e2e_restart_wine() {
+  WINEPREFIX=$prefix "$e2e_wineserver" -k
+  WINEPREFIX=$prefix "$e2e_wineserver" -w
+  e2e_hold_desktop
 }
 
 # The last step of a scenario script: runs the scenario when it is one of the names

@@ -20,9 +20,8 @@
 //   engine_driver set-dword VALUE_NAME NUMBER     a REG_DWORD under HKCU\Software\OrvelWallpaper
 //   engine_driver surface                         prints the engine's surface window: parent
 //                                                 class, rectangle, visible, extended style
-//   engine_driver wait-desktop TIMEOUT_MS         exit 0 once the prefix's desktop window,
-//                                                 which another process (the shell) owns,
-//                                                 answers
+//   engine_driver hold-desktop TIMEOUT_MS         once the prefix's desktop answers, prints
+//                                                 "held" and stays on it for TIMEOUT_MS
 // Exit codes: 0 done, 1 timed out or not found, 2 usage, 3 no engine window, 4 the send failed.
 #include <windows.h>
 
@@ -126,20 +125,31 @@ int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, uns
   return seen ? 0 : 1;
 }
 
-// The first window of a fresh prefix starts its desktop process, and Wine gives that
-// process ten seconds: on a loaded machine it can take longer, and every window created
-// meanwhile fails. A scenario waits here once, before two of its programs race to start it.
-int wait_desktop(unsigned long timeoutMs) {
-  return wait_until(
-             [] {
-               const HWND desktop = ::GetDesktopWindow();
-               DWORD owner = 0;
-               return desktop && ::GetWindowThreadProcessId(desktop, &owner) && owner != ::GetCurrentProcessId() &&
-                      answers(desktop);
-             },
-             timeoutMs)
-             ? 0
-             : 1;
+// Wine closes a desktop one second after the last program on it ends; a program that
+// starts in that second finds the desktop going and can create no window. The scenarios
+// hold the prefix's desktop, with its shell process started and answering, while they run.
+int hold_desktop(unsigned long timeoutMs) {
+  const bool ready = wait_until(
+      [] {
+        const HWND desktop = ::GetDesktopWindow();
+        DWORD owner = 0;
+        return desktop && ::GetWindowThreadProcessId(desktop, &owner) && owner != ::GetCurrentProcessId() &&
+               answers(desktop);
+      },
+      60000);
+  const orvel::win::UniqueWindow window(
+      ready ? ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr) : nullptr);
+  if (!window) return 1;
+  std::printf("held\n");
+  std::fflush(stdout);
+  (void)wait_until(
+      [] {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        return false;
+      },
+      timeoutMs);
+  return 0;
 }
 
 int tray_click(const std::wstring& button) {
@@ -231,10 +241,10 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"set-dword" && argc == 4)
     return set_orvel_value(argv[2], REG_DWORD, static_cast<DWORD>(number(argv[3])));
   if (command == L"surface" && argc == 2) return print_surface();
-  if (command == L"wait-desktop" && argc == 3) return wait_desktop(number(argv[2]));
+  if (command == L"hold-desktop" && argc == 3) return hold_desktop(number(argv[2]));
   std::fputs(
       "usage: engine_driver wait-window|send|copydata-hello|close|hold-mutex|dismiss-box|wait-reply|tray-click|"
-      "menu-pick|set-stamp|set-dword|surface|wait-desktop ...\n",
+      "menu-pick|set-stamp|set-dword|surface|hold-desktop ...\n",
       stderr);
   return 2;
 }
