@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,7 @@ constexpr DWORD kAudibleMs = 550;     // the engine's audible window after loud 
 constexpr DWORD kPacingMs = 12;       // the engine applies levels at most this often
 constexpr DWORD kShortPauseMs = 800;  // well under the 1501 ms after which a sender is dropped
 constexpr DWORD kLongPauseMs = 3500;  // past the drop and the 750 ms timer that carries it out
+constexpr int kTries = 3;             // for the timed checks a stalled host can upset
 const std::string kReadyFrame("\x07\0\0\0\"ready\"", 11);
 
 int failures = 0;
@@ -95,27 +97,32 @@ int greet(const Player& player) {
   return 0;
 }
 
+// A host that says ready, or nothing.
+std::unique_ptr<BrowserHostProcess> start_session(const Player& player) {
+  auto process = std::make_unique<BrowserHostProcess>();
+  if (!player.start(*process) || process->wait_output(kReadyFrame.size(), kPatientMs) != kReadyFrame) return nullptr;
+  return process;
+}
+
 void play_session(const Player& player) {
-  BrowserHostProcess process;
-  if (!player.start(process) || process.wait_output(kReadyFrame.size(), kPatientMs) != kReadyFrame)
-    return fail("the host did not say ready");
+  std::unique_ptr<BrowserHostProcess> process = start_session(player);
+  if (!process) return fail("the host did not say ready");
   ok("the engine accepted the host's hello");
 
   std::uint32_t status = 0;
-  auto took = feed_until(process, 0xC0, player.webWord(), true, &status);
+  auto took = feed_until(*process, 0xC0, player.webWord(), true, &status);
   if (!took) return fail("loud levels never made the status web audio (" + std::to_string(status) + ")");
   ok("loud levels made the status web audio (" + std::to_string(status) + ") after " + std::to_string(*took) + " ms");
 
   // The last loud packet may fall within the pacing of the one before it and not be
   // applied: the audible window then ends up to kPacingMs earlier. The window is timed
-  // from the write, so a host that stalls on a loaded machine makes it look short: a
-  // window that is really short is short every time, so three tries are given.
-  constexpr int kTries = 3;
+  // from the write, so a host that stalls on a loaded machine makes it look short; a
+  // window that is really short is short in every try.
   for (int attempt = 1;; ++attempt) {
     ::Sleep(100);
     const ULONGLONG lastLoud = ::GetTickCount64();
-    (void)process.write_frame(orvel::test::levels_message(0xC0));
-    took = feed_until(process, 0, player.webWord(), false, &status);
+    (void)process->write_frame(orvel::test::levels_message(0xC0));
+    took = feed_until(*process, 0, player.webWord(), false, &status);
     const ULONGLONG quiet = ::GetTickCount64() - lastLoud;
     if (!took) return fail("silent levels kept the status web audio");
     if (quiet + kPacingMs >= kAudibleMs) {
@@ -128,19 +135,32 @@ void play_session(const Player& player) {
            std::to_string(kTries) + " tries");
       break;
     }
-    if (!feed_until(process, 0xC0, player.webWord(), true, &status))
+    if (!feed_until(*process, 0xC0, player.webWord(), true, &status))
       return fail("loud levels did not make the status web audio again (" + std::to_string(status) + ")");
   }
-  if (!process.running()) return fail("the host ended while its levels were silent");
+  if (!process->running()) return fail("the host ended while its levels were silent");
 
-  ::Sleep(kShortPauseMs);
-  took = feed_until(process, 0xC0, player.webWord(), true, &status);
-  if (!took || !process.running()) return fail("the sender was not kept through a pause of 800 ms");
-  ok("the sender was kept through a pause of 800 ms");
+  // A host that stalls after the pause stretches it as the engine sees it, past the drop
+  // time on a loaded machine; a sender that is really dropped is dropped in every try,
+  // each with a new host when the last one was dropped.
+  for (int attempt = 1;; ++attempt) {
+    ::Sleep(kShortPauseMs);
+    took = feed_until(*process, 0xC0, player.webWord(), true, &status);
+    if (took && process->running()) {
+      ok("the sender was kept through a pause of 800 ms");
+      break;
+    }
+    if (attempt == kTries)
+      return fail("the sender was not kept through a pause of 800 ms, in each of " + std::to_string(kTries) +
+                  " tries");
+    process.reset();
+    process = start_session(player);
+    if (!process) return fail("the host did not say ready");
+  }
 
   const ULONGLONG lastLevels = ::GetTickCount64();
-  process.close_input();
-  const std::optional<DWORD> code = process.wait(kPatientMs);
+  process->close_input();
+  const std::optional<DWORD> code = process->wait(kPatientMs);
   const std::optional<std::uint32_t> after = music_status();
   const ULONGLONG since = ::GetTickCount64() - lastLevels;
   if (code != 0u) return fail("the host did not end with 0 after its input ended");

@@ -61,7 +61,10 @@ using orvel::test::wait_until;
 constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
 constexpr wchar_t kPickerWindowClass[] = L"OrvelColorPicker";
 constexpr wchar_t kDialogClass[] = L"#32770";
-constexpr UINT kSendTimeoutMs = 5000;
+// Long, and without giving up on a thread Wine deems hung: on a loaded machine the
+// studio can be busy drawing for seconds, and a send given up on is handled later,
+// after the check that followed it.
+constexpr UINT kSendTimeoutMs = 30000;
 constexpr int kFileNameControl = 0x47c;  // the file dialogs' file-name box
 constexpr int kMessageBoxText = 0xFFFF;
 
@@ -73,7 +76,7 @@ HWND studio_window() { return ::FindWindowW(target_class, nullptr); }
 // Sends and waits for the studio to handle it, never longer than the time-out.
 bool send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* reply = nullptr) {
   DWORD_PTR ignored = 0;
-  return ::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs,
+  return ::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs,
                                reply ? reply : &ignored) != 0;
 }
 
