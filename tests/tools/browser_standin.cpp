@@ -67,7 +67,8 @@ struct Player {
 };
 
 // Writes a frame of this level every kFrameGapMs until the status is (or is no longer)
-// the web-audio word; the milliseconds it took, or nothing after kPatientMs.
+// the web-audio word; the milliseconds it took, or nothing after kPatientMs or once the
+// host has ended.
 std::optional<ULONGLONG> feed_until(BrowserHostProcess& process, std::uint8_t level, std::uint32_t word, bool heard,
                                     std::uint32_t* last = nullptr) {
   const ULONGLONG start = ::GetTickCount64();
@@ -76,13 +77,14 @@ std::optional<ULONGLONG> feed_until(BrowserHostProcess& process, std::uint8_t le
       [&] {
         status = music_status();
         if (status && (*status == word) == heard) return true;
+        if (!process.running()) return true;  // no host, no change to come
         (void)process.write_frame(orvel::test::levels_message(level));
         ::Sleep(kFrameGapMs);
         return false;
       },
       kPatientMs);
   if (last) *last = status.value_or(0);
-  if (!reached) return std::nullopt;
+  if (!reached || !status || (*status == word) != heard) return std::nullopt;
   return ::GetTickCount64() - start;
 }
 
@@ -105,12 +107,17 @@ std::unique_ptr<BrowserHostProcess> start_session(const Player& player) {
 }
 
 void play_session(const Player& player) {
-  std::unique_ptr<BrowserHostProcess> process = start_session(player);
-  if (!process) return fail("the host did not say ready");
-  ok("the engine accepted the host's hello");
-
+  // A host that stalls for the drop time between its hello and its first levels is
+  // dropped, as it should be; a new host tries again.
+  std::unique_ptr<BrowserHostProcess> process;
+  std::optional<ULONGLONG> took;
   std::uint32_t status = 0;
-  auto took = feed_until(*process, 0xC0, player.webWord(), true, &status);
+  for (int attempt = 1; attempt <= kTries && !took; ++attempt) {
+    process = start_session(player);
+    if (!process) return fail("the host did not say ready");
+    if (attempt == 1) ok("the engine accepted the host's hello");
+    took = feed_until(*process, 0xC0, player.webWord(), true, &status);
+  }
   if (!took) return fail("loud levels never made the status web audio (" + std::to_string(status) + ")");
   ok("loud levels made the status web audio (" + std::to_string(status) + ") after " + std::to_string(*took) + " ms");
 
