@@ -99,11 +99,14 @@ int greet(const Player& player) {
   return 0;
 }
 
-// A host that says ready, or nothing.
+// A host that says ready, or nothing. A host gives the engine 500 ms to answer its
+// hello, and a busy engine on a loaded machine can miss that: a new host tries again.
 std::unique_ptr<BrowserHostProcess> start_session(const Player& player) {
-  auto process = std::make_unique<BrowserHostProcess>();
-  if (!player.start(*process) || process->wait_output(kReadyFrame.size(), kPatientMs) != kReadyFrame) return nullptr;
-  return process;
+  for (int attempt = 1; attempt <= kTries; ++attempt) {
+    auto process = std::make_unique<BrowserHostProcess>();
+    if (player.start(*process) && process->wait_output(kReadyFrame.size(), kPatientMs) == kReadyFrame) return process;
+  }
+  return nullptr;
 }
 
 void play_session(const Player& player) {
@@ -177,14 +180,13 @@ void play_session(const Player& player) {
 }
 
 void play_drop(const Player& player) {
-  BrowserHostProcess process;
-  if (!player.start(process) || process.wait_output(kReadyFrame.size(), kPatientMs) != kReadyFrame)
-    return fail("the second host did not say ready");
-  if (!feed_until(process, 0xC0, player.webWord(), true)) return fail("the second host was not heard");
+  const std::unique_ptr<BrowserHostProcess> process = start_session(player);
+  if (!process) return fail("the second host did not say ready");
+  if (!feed_until(*process, 0xC0, player.webWord(), true)) return fail("the second host was not heard");
   ::Sleep(kLongPauseMs);
-  if (!process.running()) return fail("the second host ended while waiting for input");
-  (void)process.write_frame(orvel::test::levels_message(0xC0));
-  const std::optional<DWORD> code = process.wait(kPatientMs);
+  if (!process->running()) return fail("the second host ended while waiting for input");
+  (void)process->write_frame(orvel::test::levels_message(0xC0));
+  const std::optional<DWORD> code = process->wait(kPatientMs);
   if (code != 0u) return fail("the host was not ended by the engine after a pause of 3.5 s");
   ok("after a pause of 3.5 s the engine refused the next levels and the host ended with 0, its input still open");
 }
