@@ -83,12 +83,9 @@ e2e_start_display() {
 # end: Wine closes a desktop one second after its last program ends, and a program
 # starting in that second can create no window.
 e2e_hold_desktop() {
-  local out="$dir/desktop-holder.out"
-  rm -f "$out"
-  ("$wine_run" "$prefix" "$tools/engine_driver.exe" hold-desktop 3600000 >"$out" 2>&1) &
-  for _ in $(seq 1 900); do grep -q held "$out" 2>/dev/null && return 0; sleep 0.1; done
-  echo "the prefix's desktop did not start"
-  return 1
+  rm -f "$dir/desktop-holder.out"
+  e2e_start_holder "$dir/desktop-holder.out" "$wine_run" "$prefix" "$tools/engine_driver.exe" hold-desktop 3600000 ||
+    { echo "the prefix's desktop did not start"; return 1; }
 }
 
 # Ends the prefix's processes, so that Wine reads its registry anew (the DPI), and holds
@@ -133,15 +130,16 @@ e2e_exit_code() {
 }
 
 # Runs a driver's hold-... command, which prints "held" once it holds, in the background
-# with its output in OUT, and waits until it holds (false after 30 s); its process id is
-# in e2e_holder_pid. e2e_start_holder OUT COMMAND...
+# with its output in OUT, and waits until it holds (false after 90 s: a desktop starts
+# slowly on a loaded machine); its process id is in e2e_holder_pid.
+# e2e_start_holder OUT COMMAND...
 e2e_holder_pid=
 e2e_start_holder() {
   local out=$1
   shift
   ("$@" >"$out" 2>&1) &
   e2e_holder_pid=$!
-  for _ in $(seq 1 300); do grep -q held "$out" 2>/dev/null && return 0; sleep 0.1; done
+  for _ in $(seq 1 900); do grep -q held "$out" 2>/dev/null && return 0; sleep 0.1; done
   return 1
 }
 
