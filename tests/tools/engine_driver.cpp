@@ -20,7 +20,7 @@
 //   engine_driver set-dword VALUE_NAME NUMBER     a REG_DWORD under HKCU\Software\OrvelWallpaper
 //   engine_driver surface                         prints the engine's surface window: parent
 //                                                 class, rectangle, visible, extended style
-//   engine_driver hold-desktop TIMEOUT_MS         once the prefix's desktop answers, prints
+//   engine_driver hold-desktop TIMEOUT_MS         once the prefix's desktop is there, prints
 //                                                 "held" and stays on it for TIMEOUT_MS
 // Exit codes: 0 done, 1 timed out or not found, 2 usage, 3 no engine window, 4 the send failed.
 #include <windows.h>
@@ -127,16 +127,11 @@ int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, uns
 
 // Wine closes a desktop one second after the last program on it ends; a program that
 // starts in that second finds the desktop going and can create no window. The scenarios
-// hold the prefix's desktop, with its shell process started and answering, while they run.
+// hold the prefix's desktop while they run. Asking for the desktop window starts the
+// shell process; when that takes Wine more than ten seconds the window is this thread's
+// own, so only its presence is waited for.
 int hold_desktop(unsigned long timeoutMs) {
-  const bool ready = wait_until(
-      [] {
-        const HWND desktop = ::GetDesktopWindow();
-        DWORD owner = 0;
-        return desktop && ::GetWindowThreadProcessId(desktop, &owner) && owner != ::GetCurrentProcessId() &&
-               answers(desktop);
-      },
-      60000);
+  const bool ready = wait_until([] { return ::GetDesktopWindow() != nullptr; }, 60000);
   const orvel::win::UniqueWindow window(
       ready ? ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr) : nullptr);
   if (!window) return 1;
