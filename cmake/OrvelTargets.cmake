@@ -4,12 +4,14 @@
 #     One static library per subsystem. PORTABLE files never include <windows.h> and
 #     also build natively; WINDOWS files build only in the Windows configuration.
 #   orvel_test(name SOURCES ... LIBS ... [WINDOWS_ONLY] [TIMEOUT s] [LABELS ...])
-#     A GoogleTest executable; one ctest test. Labelled "native" or "wine".
+#     A GoogleTest executable; one ctest test. Labelled "native" or "wine"; a "wine" one
+#     runs in the build prefix's held Wine session (fixture wine_session).
 #   orvel_fuzz(name SOURCES ... LIBS ... [SECONDS s])
 #     A libFuzzer target, built and run only in the fuzz configuration.
 #   orvel_e2e(name SCRIPT script.sh [MAKES_PREFIX] TIMEOUT s [FIXTURES ...] SCENARIOS ...)
 #     End-to-end scenarios of the Windows configuration, labelled "e2e": one test
-#     name_SCENARIO per scenario, running "script.sh BUILD_DIR SCENARIO". MAKES_PREFIX
+#     name_SCENARIO per scenario, running "script.sh BUILD_DIR SCENARIO" with the timeout
+#     in ORVEL_E2E_TIMEOUT and a weight of two processors. MAKES_PREFIX
 #     adds name_prefix ("script.sh BUILD_DIR template"), which makes the clean Wine
 #     prefix the scenarios of fixture "name" copy.
 
@@ -64,6 +66,9 @@ function(orvel_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES LABELS "${kind};${A_LABELS}" TIMEOUT ${A_TIMEOUT})
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
+  endif()
 endfunction()
 
 function(orvel_fuzz name)
@@ -99,7 +104,11 @@ function(orvel_e2e name)
   set(fixtures ${name} ${A_FIXTURES})
   foreach(scenario IN LISTS A_SCENARIOS)
     add_test(NAME ${name}_${scenario} COMMAND ${script} ${CMAKE_BINARY_DIR} ${scenario})
+    # A scenario keeps about two cores busy (Xvfb, Wine and software rendering), so
+    # ctest -j N runs at most N / 2 of them at once. The script fits its programs' own
+    # guard under the timeout it is told.
     set_tests_properties(${name}_${scenario} PROPERTIES
-      FIXTURES_REQUIRED "${fixtures}" LABELS e2e TIMEOUT ${A_TIMEOUT})
+      FIXTURES_REQUIRED "${fixtures}" LABELS e2e TIMEOUT ${A_TIMEOUT} PROCESSORS 2
+      ENVIRONMENT "ORVEL_E2E_TIMEOUT=${A_TIMEOUT}")
   endforeach()
 endfunction()

@@ -123,6 +123,7 @@ constexpr std::uint32_t opaque(ColorRef c) {
 // A copy beside the render tests' frames, for people to look at.
 void keep_for_people(const std::wstring& file, const std::wstring& name) {
   const std::wstring frames = test::windows_path_of(ORVEL_FRAMES_DIR);
+  (void)::CreateDirectoryW(frames.c_str(), nullptr);
   (void)::CopyFileW(file.c_str(), (frames + L"\\" + name).c_str(), FALSE);
 }
 

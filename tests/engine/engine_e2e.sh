@@ -10,7 +10,6 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tests/tools/e2e_common.sh"
 e2e_init "$1" "$2"
 work="$build/tests/engine/e2e"
-engine_timeout=60
 extension_id=$(sed -n 's/.*webAudioExtensionId = "\(.*\)";/\1/p' "$build/generated/orvel/build_config.h")
 
 # The command tail of the first start a marker program recorded.
@@ -47,7 +46,7 @@ reply() { driver send "OrvelWallpaper.$1" "${2:-0}"; }
 wait_reply() { driver wait-reply "OrvelWallpaper.$1" "$2" "$3" "$4"; }
 # Runs the engine non-elevated with the given tail and prints its exit code.
 engine_run() {
-  timeout "$engine_timeout" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
+  e2e_guarded "the engine" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
   echo $?
 }
 # Starts the first engine in the background; its exit code lands in engine.rc.
@@ -86,8 +85,8 @@ shell_start() {
   local log=$1 stop=$2
   shift 2
   rm -f "$stop"
-  (timeout 120 "$wine_run" "$prefix" "$tools/fake_shell.exe" "$(win_path "$log")" "$(win_path "$stop")" 100000 "$@" \
-    >/dev/null 2>&1) &
+  (e2e_guarded "the fake shell" "$wine_run" "$prefix" "$tools/fake_shell.exe" "$(win_path "$log")" "$(win_path "$stop")" \
+    $(($(e2e_guard_left) * 1000)) "$@" >/dev/null 2>&1) &
   for _ in $(seq 1 600); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
   fail "the fake shell did not start"
 }
@@ -164,7 +163,7 @@ reload_still() {
 # Wine runs everything elevated: the engine refuses before it makes anything.
 elevated_start_refused() {
   local rc
-  timeout "$engine_timeout" "$wine_run" "$prefix" "$dir/app/OrvelWallpaper.exe" >/dev/null 2>&1
+  e2e_guarded "the engine" "$wine_run" "$prefix" "$dir/app/OrvelWallpaper.exe" >/dev/null 2>&1
   rc=$?
   expect_eq "exit code of an elevated start" "$rc" 1
   [ -d "$data_folder" ] && fail "the data folder was made before the refusal"
@@ -226,8 +225,9 @@ second_start() {
 # to exit the earlier engine and does not start the studio.
 exit_earlier_message() {
   local stop="$dir/stop-holding"
-  e2e_start_holder "$dir/holder.out" timeout 90 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" 60000 ||
+  e2e_start_holder "$dir/holder.out" e2e_guarded "the mutex holder" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" \
+    $(($(e2e_guard_left) * 1000)) ||
     fail "the mutex holder did not start"
   e2e_background engine engine_run
   expect_eq "message box text" "$(driver dismiss-box 'Orvel Wallpaper' 30000)" \
@@ -248,13 +248,24 @@ unparsable_settings() {
 # with "Pause animation", runs music only while it animates (consent given), detaches
 # when the shell goes, and attaches to a new shell no sooner than 3 s after its last try.
 desktop_layer() {
-  # Measured from the control window; the single request to the first shell shows the
-  # attach came from start-up and not from a later retry.
+  # Measured from the control window. The shell answers at once (its windows are made
+  # ahead), so a single request to it shows the attach came from start-up and not from
+  # a later retry; a shell that took longer than the engine's 350 ms wait gets asked
+  # again after 3 s.
   attach_with_music "$dir/shell1.log" "$dir/stop1"
   echo "ok: attached and animating (status, ms: $attach_status)"
-  local out
+  local out answer_ms
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
-  expect_eq "requests to the first shell" "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
+  expect_eq "how the engine asked" "$(awk '$2 == "request" { print $3, $4 }' "$dir/shell1.log" | sort -u)" "d 1"
+  answer_ms=$(awk '$2 == "request" && !first { first = $1 } $2 == "layer" { print $1 - first; exit }' "$dir/shell1.log")
+  if [ "${answer_ms:-0}" -lt 350 ]; then
+    expect_eq "requests to the first shell (answered in $answer_ms ms)" \
+      "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
+  else
+    expect_eq "requests to the first shell after an answer of $answer_ms ms" \
+      "$(shell_ticks "$dir/shell1.log" request | wc -l)" 2
+    expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell1.log" request | gaps_at_least 2500)" ok
+  fi
   expect_eq "surface made in the layer" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell1.log")" \
     "OrvelWallpaperSurface 08000020"
   # Wine has no media-session manager: the running worker says so (status 2 + 1, no player).
@@ -358,7 +369,6 @@ update_schedule() {
   # evaluation (750 ms after the engine makes its window) finds it too young, and the
   # next one comes a minute after that, so about 60 s after engine_start saw the window.
   driver set-stamp LastPublicUpdateAttempt 870 >/dev/null || fail "stamp not written"
-  local engine_timeout=180  # this engine outlives the minute
   engine_start
   local shown=$SECONDS
   sleep 45
@@ -374,7 +384,6 @@ update_schedule() {
   fi
   close_engine
   rm -f "$marker"
-  engine_timeout=60
 
   # As the updater leaves it: an attempt 14 minutes ago; then one 16 minutes ago after a
   # conclusive check an hour ago.
@@ -396,7 +405,7 @@ update_schedule() {
 # the browser and owns the only window of the engine's class in this prefix.
 browser_host_mode() {
   local out="$dir/browser_host_wine_test.out"
-  timeout 200 "$wine_run" "$prefix" "$build/tests/music/browser_host_wine_test.exe" >"$out" 2>&1
+  e2e_guarded "the host-mode test" "$wine_run" "$prefix" "$build/tests/music/browser_host_wine_test.exe" >"$out" 2>&1
   local rc=$?
   tr -d '\r' <"$out"
   expect_eq "exit code of the host-mode test" "$rc" 0
@@ -411,7 +420,10 @@ web_audio() {
   [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
   expect_eq "a hello from another program" "$(driver copydata-hello 3)" 0
 
-  standin() { timeout 150 "$wine_run" "$prefix" "$tools/browser_standin.exe" "$tools/run-nonelevated.exe" "$@" | tr -d '\r'; }
+  standin() {
+    e2e_guarded "the browser stand-in" "$wine_run" "$prefix" "$tools/browser_standin.exe" "$tools/run-nonelevated.exe" \
+      "$@" | tr -d '\r'
+  }
   out=$(standin "$app_exe" 3 play)
   local rc=$?
   echo "$out"
@@ -439,7 +451,7 @@ browser_host_registration() {
   local manifest="$data_folder/OrvelBrowserHost.json"
   local key='HKCU\Software\Microsoft\Edge\NativeMessagingHosts\com.orvelwallpaper.browser'
   setup() {
-    timeout 60 "$wine_run" "$prefix" "$folder/OrvelSettings.exe" >/dev/null 2>&1
+    e2e_guarded "the web-audio set-up" "$wine_run" "$prefix" "$folder/OrvelSettings.exe" >/dev/null 2>&1
     echo $?
   }
   key_value() { timeout 60 "$wine_run" "$prefix" reg query "$key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'; }
@@ -524,7 +536,7 @@ restore_failures() {
 
   fake_wallpaper_state "$state" "$still_a_win" hang
   start=$(date +%s)
-  expect_eq "exit code of --restore with a hung shell" "$(engine_timeout=150 engine_run --restore)" 1
+  expect_eq "exit code of --restore with a hung shell" "$(engine_run --restore)" 1
   elapsed=$(($(date +%s) - start))
   [ "$elapsed" -ge 30 ] && echo "ok: gave up after $elapsed s" || fail "gave up after $elapsed s, before its 30 s"
 }

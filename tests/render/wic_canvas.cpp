@@ -16,8 +16,8 @@ HRESULT ensure_com() {
 }
 
 // The build passes the folder as a host path; Wine shows the host's root as Z:.
-std::wstring frames_path(const std::string& name) {
-  std::string path = ORVEL_FRAMES_DIR "/" + name + ".png";
+std::wstring frames_folder() {
+  std::string path = ORVEL_FRAMES_DIR;
   if (!path.empty() && path[0] == '/') path = "Z:" + path;
   return std::wstring(path.begin(), path.end());
 }
@@ -72,7 +72,13 @@ HRESULT WicCanvas::save_png(const std::string& name) const {
   ComPtr<IWICStream> stream;
   HRESULT hr = wic->CreateStream(&stream);
   if (FAILED(hr)) return hr;
-  if (FAILED(hr = stream->InitializeFromFilename(frames_path(name).c_str(), GENERIC_WRITE))) return hr;
+  // The folder may be gone since the build made it (a cleaned tree).
+  const std::wstring folder = frames_folder();
+  if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+    return HRESULT_FROM_WIN32(::GetLastError());
+  }
+  const std::wstring file = folder + L"/" + std::wstring(name.begin(), name.end()) + L".png";
+  if (FAILED(hr = stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE))) return hr;
   ComPtr<IWICBitmapEncoder> encoder;
   if (FAILED(hr = wic->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder))) return hr;
   if (FAILED(hr = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache))) return hr;

@@ -29,7 +29,7 @@ struct WicCanvas {
   [[nodiscard]] HRESULT create(UINT w, UINT h, ID2D1Factory* sharedFactory = nullptr);
   [[nodiscard]] HRESULT read();
   [[nodiscard]] Bgra at(int x, int y) const;
-  // Writes <frames folder>/<name>.png; the frames folder is made by the build.
+  // Writes <frames folder>/<name>.png; the frames folder is made when missing.
   [[nodiscard]] HRESULT save_png(const std::string& name) const;
 };
 

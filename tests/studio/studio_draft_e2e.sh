@@ -42,7 +42,7 @@ standin_log="$dir/standin.log"
 set_replies() { printf '%s\r\n' "$@" >"$replies"; }
 standin_start() {  # reply lines...
   set_replies "$@"
-  (timeout 230 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_standin.exe" \
+  (e2e_guarded "the engine stand-in" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_standin.exe" \
     "$(win_path "$replies")" "$(win_path "$standin_log")" >/dev/null 2>&1) &
   [ "$(engine_driver wait-window 30000; echo $?)" == 0 ] || fail "the engine stand-in did not start"
 }
@@ -289,34 +289,10 @@ no_data_folder() {
 
 # --- the preview -------------------------------------------------------------------------
 
-# Geometry of the preview in its own pixels, from the settings as the renderer lays
-# them out: python3 -c with the preview's size in W and H.
-geometry() { python3 -c "W=$preview_w; H=$preview_h; $1"; }
-
-# The colour of the demo cover (192 x 192, its pixels by their formula) at the preview
-# pixel (px, py) when a Square cover of side s stands centred at (cx, cy), sampled
-# between the four nearest texels as a linear interpolation does; RRGGBB.
-cover_colour() {  # px py cx cy s
-  python3 -c "
-import math
-def texel(i, j):
-    i = min(max(i, 0), 191); j = min(max(j, 0), 191)
-    u = i / 192; v = j / 192
-    base = 0.88 if (u - 0.62) ** 2 + (v - 0.36) ** 2 < 0.046 else 0.42 * u + 0.2
-    q = min(1.0, max(0.0, base + 0.17 * math.sin(23 * v + 6 * u * u)))
-    return (int(37 + 218 * q), int(32 + 140 * q), int(67 + 45 * q))
-px, py, cx, cy, s = $1, $2, $3, $4, $5
-tx = (px + 0.5 - (cx - s / 2)) / s * 192 - 0.5
-ty = (py + 0.5 - (cy - s / 2)) / s * 192 - 0.5
-i, j = math.floor(tx), math.floor(ty)
-fx, fy = tx - i, ty - j
-c = [sum(w * texel(a, b)[k] for a, b, w in ((i, j, (1 - fx) * (1 - fy)), (i + 1, j, fx * (1 - fy)),
-     (i, j + 1, (1 - fx) * fy), (i + 1, j + 1, fx * fy))) for k in range(3)]
-print('%02x%02x%02x' % tuple(round(x) for x in c))"
-}
 # Within the tolerance of the colour in every channel.
 near() {  # RRGGBB RRGGBB tolerance
   local c d
+  is_colour "$1" || return 1
   for c in 0 2 4; do
     d=$((16#${1:c:2} - 16#${2:c:2}))
     [ ${d#-} -le "$3" ] || return 1
@@ -324,22 +300,25 @@ near() {  # RRGGBB RRGGBB tolerance
 }
 expect_near() {  # what x y RRGGBB tolerance
   local got
-  got=$(pixel "$2" "$3")
+  pixel got "$2" "$3"
   if near "$got" "$4" "$5"; then check_result 1 "$1 at ($2, $3)" "$got"; else check_result 0 "$1 at ($2, $3)" "$got" "$4"; fi
 }
 expect_bluer() {  # what x y by: the blue channel above the background's by at least that
   local got
-  got=$(pixel "$2" "$3")
-  if [ $((16#${got:4:2} - 16#${background:4:2})) -ge "$4" ]; then check_result 1 "$1 at ($2, $3)" "$got"; else
+  pixel got "$2" "$3"
+  if is_colour "$got" && [ $((16#${got:4:2} - 16#${background:4:2})) -ge "$4" ]; then
+    check_result 1 "$1 at ($2, $3)" "$got"
+  else
     check_result 0 "$1 at ($2, $3)" "$got" "blue above #$background by $4"
   fi
 }
+light() { is_colour "$1" && [ $((16#${1:0:2})) -ge 200 ] && [ $((16#${1:2:2})) -ge 200 ] && [ $((16#${1:4:2})) -ge 200 ]; }
 expect_white() {  # what x y: a light pixel at x or a pixel to either side
   local x got seen=""
   for x in $(($2 - 1)) "$2" $(($2 + 1)); do
-    got=$(pixel "$x" "$3")
+    pixel got "$x" "$3"
     seen="$seen #$got"
-    if [ $((16#${got:0:2})) -ge 200 ] && [ $((16#${got:2:2})) -ge 200 ] && [ $((16#${got:4:2})) -ge 200 ]; then
+    if light "$got"; then
       check_result 1 "$1 at ($x, $3)" "$got"
       return
     fi
@@ -363,38 +342,26 @@ CoverShowTitle=0\r\nPlayerAccent=0\r\nCoverArtworkAccent=0\r\nCoverGlowStrength=
   read -r origin_x origin_y preview_w preview_h < <(driver rect $preview)
   echo "preview at ($origin_x, $origin_y), $preview_w x $preview_h"
 
-  # Neon Bars stretch the canvas: slot k of 32 spans 20% + k * 60% / 32 of the width;
-  # the lowest block's middle lies half a block (of 24 over 40% of the height) above
-  # the bottom edge at 70%.
-  local base_y slot0 slot10 slot31 gap1 gap20
-  base_y=$(geometry "print(int(H * 0.70 - H * 0.40 / 24 / 2))")
-  slot0=$(geometry "print(int(W * (0.20 + 0.5 * 0.60 / 32)))")
-  slot10=$(geometry "print(int(W * (0.20 + 10.5 * 0.60 / 32)))")
-  slot31=$(geometry "print(int(W * (0.20 + 31.5 * 0.60 / 32)))")
-  gap1=$(geometry "print(int(W * (0.20 + 1 * 0.60 / 32)))")
-  gap20=$(geometry "print(int(W * (0.20 + 20 * 0.60 / 32)))")
-  local cx cy s
-  # The widget keeps inside the preview; nothing clamps it at this size.
-  cx=$(geometry "s = 0.30 * min(W, H); print(min(W * 0.84, W - s / 2))")
-  cy=$(geometry "s = 0.30 * min(W, H); print(max(H * 0.22, s / 2))")
-  s=$(geometry "print(0.30 * min(W, H))")
-  # Inside the cover's bright disc, and on both sides away from its rim.
-  local points=("0.62 0.36" "0.70 0.30" "0.45 0.55" "0.25 0.80")
+  # Every place the scenario needs, worked out once from the preview's size.
+  local places cover_points base_y slot0 slot10 slot31 gap1 gap20 bg_x bg_y above_x above_y left_x mid_y to_x
+  local play_x play_y from_x from_y want_x want_y area_w area_h area_x area_y
+  places=$(awk -v W="$preview_w" -v H="$preview_h" -f "$root/tests/studio/preview_points.awk")
+  read -r base_y slot0 slot10 slot31 gap1 gap20 bg_x bg_y above_x above_y left_x mid_y to_x play_x play_y \
+    from_x from_y want_x want_y area_w area_h area_x area_y <<<"$(head -n 1 <<<"$places")"
+  cover_points=$(tail -n +2 <<<"$places")
+
   scene_colours() {
-    expect_colour "background left of the bars" "$(geometry "print(int(W * 0.05))")" "$(geometry "print(int(H * 0.5))")" "$background"
-    expect_colour "background above the bars" "$(geometry "print(int(W * 0.5))")" "$(geometry "print(int(H * 0.12))")" "$background"
+    expect_colour "background left of the bars" "$bg_x" "$bg_y" "$background"
+    expect_colour "background above the bars" "$above_x" "$above_y" "$background"
     expect_bluer "lowest block of slot 0" "$slot0" "$base_y" 60
     expect_bluer "lowest block of slot 10" "$slot10" "$base_y" 60
     expect_bluer "lowest block of slot 31" "$slot31" "$base_y" 60
     expect_near "between slots 0 and 1" "$gap1" "$base_y" "$background" 16
     expect_near "between slots 19 and 20" "$gap20" "$base_y" "$background" 16
-    local p u v x y
-    for p in "${points[@]}"; do
-      read -r u v <<<"$p"
-      x=$(python3 -c "print(int($cx - $s / 2 + $u * $s))")
-      y=$(python3 -c "print(int($cy - $s / 2 + $v * $s))")
-      expect_near "demo cover at ($u, $v)" "$x" "$y" "$(cover_colour "$x" "$y" "$cx" "$cy" "$s")" 14
-    done
+    local u v x y colour
+    while read -r u v x y colour; do
+      expect_near "demo cover at ($u, $v)" "$x" "$y" "$colour" 14
+    done <<<"$cover_points"
   }
   shot="$frames/studio-preview.png"
   check_screenshot scene_colours
@@ -402,17 +369,12 @@ CoverShowTitle=0\r\nPlayerAccent=0\r\nCoverArtworkAccent=0\r\nCoverGlowStrength=
 
   # The Orvel Settings page outlines the bar area for dragging.
   driver click $orvel_settings_tab >/dev/null
-  local left_x mid_y
-  left_x=$(geometry "print(int(W * 0.20))")
-  mid_y=$(geometry "print(int(H * 0.40))")
   outline() { expect_white "bar area's left edge" "$left_x" "$mid_y"; }
   shot="$frames/studio-preview-bar-area.png"
   check_screenshot outline
   echo "screenshot: $shot"
 
   # The real mouse drags the left edge a tenth of the width to the right.
-  local to_x
-  to_x=$(geometry "print(int(W * 0.20) + round(W * 0.10))")
   xdotool mousemove $((origin_x + left_x)) $((origin_y + mid_y)) mousedown 1 sleep 0.3 \
     mousemove $((origin_x + (left_x + to_x) / 2)) $((origin_y + mid_y)) sleep 0.3 \
     mousemove $((origin_x + to_x)) $((origin_y + mid_y)) sleep 0.3 mouseup 1
@@ -423,7 +385,7 @@ CoverShowTitle=0\r\nPlayerAccent=0\r\nCoverArtworkAccent=0\r\nCoverGlowStrength=
   click_at $(centre_of $animate_demo)
   expect_eventually "Animate demo checked" 1 checked $animate_demo
   local a="$dir/moving-a.png" b="$dir/moving-b.png" area differing
-  area=$(geometry "print('%dx%d+%d+%d' % (W * 0.5, H * 0.4, $origin_x + W * 0.3, $origin_y + H * 0.3))")
+  area="${area_w}x${area_h}+$((origin_x + area_x))+$((origin_y + area_y))"
   import -window root "$a"
   sleep 0.5
   import -window root "$b"
@@ -437,25 +399,12 @@ CoverShowTitle=0\r\nPlayerAccent=0\r\nCoverArtworkAccent=0\r\nCoverGlowStrength=
   # On the Music page the widget's play button starts the demo; dragging the cover
   # writes its place and ends the suggested position.
   driver click $music_tab >/dev/null
-  local play_x play_y
-  read -r play_x play_y < <(geometry "
-s = 0.30 * min(W, H); cx = min(W * 0.84, W - s / 2); cy = max(H * 0.22, s / 2)
-c = min(0.22 * H, W / 5.4, min(max(0.18 * s, 17), 38)); gap = min(max(0.045 * s, 3), 14)
-bs = 0.72 * c; p = 0.14 * c; bw = min(max(5.4 * c, s), W)
-bar_x = min(max(cx - bw / 2, 0), W - bw); bar_y = cy + s / 2 + gap
-print(int(bar_x + p + 1.5 * bs), int(bar_y + c / 2))")
   click_at $((origin_x + play_x)) $((origin_y + play_y))
   expect_eventually "the play button checked Animate demo" 1 checked $animate_demo
   expect_eq "suggested position before the drag" "$(driver checked $suggested_position)" 1
-  local from_x from_y
-  from_x=$(python3 -c "print(int($cx))")
-  from_y=$(python3 -c "print(int($cy))")
   xdotool mousemove $((origin_x + from_x)) $((origin_y + from_y)) mousedown 1 sleep 0.3 \
     mousemove $((origin_x + from_x - preview_w / 10)) $((origin_y + from_y + preview_h / 10)) sleep 0.3 \
     mousemove $((origin_x + from_x - preview_w / 5)) $((origin_y + from_y + preview_h / 5)) sleep 0.3 mouseup 1
-  local want_x want_y
-  want_x=$(python3 -c "print(round(($cx - $preview_w // 5) * 100 / $preview_w))")
-  want_y=$(python3 -c "print(round(($cy + $preview_h // 5) * 100 / $preview_h))")
   expect_text "Cover X after dragging" $cover_x "$want_x"
   expect_text "Cover Y after dragging" $cover_y "$want_y"
   expect_eq "suggested position after the drag" "$(driver checked $suggested_position)" 0

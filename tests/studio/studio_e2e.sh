@@ -67,8 +67,9 @@ second_start() {
   close_studio
 
   local stop="$dir/stop-holding"
-  e2e_start_holder "$dir/holder.out" timeout 90 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.Studio.SingleInstance' "$(win_path "$stop")" 60000 ||
+  e2e_start_holder "$dir/holder.out" e2e_guarded "the mutex holder" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.Studio.SingleInstance' "$(win_path "$stop")" \
+    $(($(e2e_guard_left) * 1000)) ||
     fail "the mutex holder did not start"
   expect_eq "exit code while another studio makes its window" "$(studio_run)" 0
   expect_eq "studio windows" "$(driver count)" 0

@@ -10,7 +10,6 @@ source "$root/tests/tools/e2e_common.sh"
 e2e_init "$1" "$2"
 work="$build/tests/studio/e2e"
 frames="$build/frames"
-studio_timeout=90
 
 e2e_template_step "$work" "$scenario"
 e2e_scenario_step "$work" "$scenario"
@@ -28,7 +27,7 @@ driver_code() {
 }
 # Runs the studio non-elevated and prints its exit code.
 studio_run() {
-  timeout "$studio_timeout" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
+  e2e_guarded "the studio" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
   echo $?
 }
 # Starts the first studio in the background; its exit code lands in studio.rc.
@@ -74,11 +73,26 @@ expect_eventually() {  # what expected driver-arguments...
 }
 
 
-# The colour of the screenshot's pixel at client coordinates (X, Y) as RRGGBB.
-pixel() { convert "$shot" -format "%[hex:p{$((origin_x + $1)),$((origin_y + $2))}]" info:; }
+# Screenshot checks: a checks function names its pixels through pixel VAR X Y (client
+# coordinates). check_screenshot runs it once to learn which pixels it reads, then each
+# try takes the screenshot, keeps it as $shot and reads all those pixels in one convert.
+declare -A shot_pixels=()
+pixel_pass=check
+wanted_pixels=()
+pixel() {  # VAR X Y: the pixel as RRGGBB
+  local at="$((origin_x + $2)),$((origin_y + $3))"
+  if [ "$pixel_pass" == collect ]; then
+    wanted_pixels+=("$at")
+    printf -v "$1" '%s' ""
+  else
+    printf -v "$1" '%s' "${shot_pixels[$at]:-}"
+  fi
+}
+is_colour() { [[ $1 =~ ^[0-9A-Fa-f]{6}$ ]]; }
 # Within 3 of the colour in every channel.
 close_to() {  # RRGGBB RRGGBB
   local c d
+  is_colour "$1" || return 1
   for c in 0 2 4; do
     d=$((16#${1:c:2} - 16#${2:c:2}))
     [ ${d#-} -le 3 ] || return 1
@@ -99,7 +113,7 @@ check_result() {  # passed what-and-where got want
 }
 expect_colour() {  # what x y RRGGBB
   local got
-  got=$(pixel "$2" "$3")
+  pixel got "$2" "$3"
   if close_to "$got" "$4"; then check_result 1 "$1 at ($2, $3)" "$got"; else check_result 0 "$1 at ($2, $3)" "$got" "$4"; fi
 }
 # A line of the colour at x or a pixel to either side: where a 1-pixel border along a
@@ -107,7 +121,7 @@ expect_colour() {  # what x y RRGGBB
 expect_vertical_line() {  # what x y RRGGBB
   local x got seen=""
   for x in $(($2 - 1)) "$2" $(($2 + 1)); do
-    got=$(pixel "$x" "$3")
+    pixel got "$x" "$3"
     seen="$seen #$got"
     if close_to "$got" "$4"; then
       check_result 1 "$1 at ($x, $3)" "$got"
@@ -116,13 +130,33 @@ expect_vertical_line() {  # what x y RRGGBB
   done
   check_result 0 "$1 near ($2, $3)" "${seen# #}" "$4"
 }
-# Retakes the screenshot until the checks of the function named hold (or 10 s have
-# passed), then runs them once more to report.
+# One screenshot of the display into $shot, and the wanted pixels out of it. (import
+# reads windows of other visuals, such as the colour picker's, which convert's x:root
+# shows black.)
+take_screenshot() {
+  local format="" at values i=0
+  for at in "${wanted_pixels[@]}"; do format+="%[hex:p{$at}] "; done
+  shot_pixels=()
+  import -window root "$shot" 2>/dev/null || return 1
+  values=$(convert "$shot" -format "$format" info: 2>/dev/null) || return 1
+  read -ra values <<<"$values"
+  for at in "${wanted_pixels[@]}"; do
+    shot_pixels[$at]=${values[i]:-}
+    i=$((i + 1))
+  done
+}
+# Retakes the screenshot until the checks of the function named hold (at most fifty
+# tries), then runs them once more to report.
 check_screenshot() {  # checks-function
+  wanted_pixels=()
+  pixel_pass=collect
+  quiet=1
+  "$1"
+  pixel_pass=check
   for _ in $(seq 1 50); do
     quiet=1
     mismatched=0
-    import -window root "$shot" 2>/dev/null && "$1"
+    take_screenshot && "$1"
     [ "$mismatched" == 0 ] && break
     sleep 0.2
   done

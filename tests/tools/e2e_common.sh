@@ -11,6 +11,38 @@ e2e_init() {
   scenario=$2
   tools="$build/tests/tools"
   wine_run=$e2e_wine_run
+  e2e_deadline=$((SECONDS + ${ORVEL_E2E_TIMEOUT:-300} - e2e_guard_margin))
+  e2e_main_pid=$$
+  trap e2e_guard_stopped TERM
+}
+
+# The hang guard of the programs a scenario starts: they may run until shortly before
+# ctest's timeout of the scenario (ORVEL_E2E_TIMEOUT), which leaves the margin for
+# reporting and cleaning up. A program the guard stops ends the scenario at once, since
+# no later step can pass without it.
+e2e_guard_margin=30
+e2e_guard_left() {
+  local left=$((e2e_deadline - SECONDS))
+  echo $((left > 1 ? left : 1))
+}
+# e2e_guarded WHAT COMMAND... runs COMMAND under the guard and returns its exit code.
+e2e_guarded() {
+  local what=$1 started=$SECONDS rc
+  shift
+  timeout "$(e2e_guard_left)" "$@"
+  rc=$?
+  if [ "$rc" -eq 124 ]; then
+    echo "$what was stopped by the guard after $((SECONDS - started)) s" >"$dir/guard-stopped"
+    # The scenario's other Wine processes (a driver waiting for this program) end too,
+    # so that the scenario's script gets to the signal without waiting on them.
+    WINEPREFIX=$prefix "$e2e_wineserver" -k >/dev/null 2>&1
+    kill -TERM "$e2e_main_pid" 2>/dev/null
+  fi
+  return "$rc"
+}
+e2e_guard_stopped() {
+  fail "$(cat "$dir/guard-stopped" 2>/dev/null || echo "the scenario was stopped")"
+  exit 1
 }
 e2e_wineserver=/usr/lib/wine/wineserver
 
@@ -119,10 +151,11 @@ e2e_background() {
   rm -f "$rc"
   ("$@" >"$rc.tmp" && mv "$rc.tmp" "$rc") &
 }
-# Prints the exit code of an e2e_background run once it ends, or "still running" after
-# TENTHS tenths of a second (60 s unless given). e2e_exit_code NAME [TENTHS]
+# Prints the exit code of an e2e_background run once it ends. The run is a guarded
+# program, so it ends by the guard's deadline at the latest; "still running" after that.
+# e2e_exit_code NAME
 e2e_exit_code() {
-  for _ in $(seq 1 "${2:-600}"); do
+  while [ "$SECONDS" -le "$e2e_deadline" ]; do
     [ -f "$dir/$1.rc" ] && { cat "$dir/$1.rc"; return; }
     sleep 0.1
   done
@@ -130,8 +163,8 @@ e2e_exit_code() {
 }
 
 # Runs a driver's hold-... command, which prints "held" once it holds, in the background
-# with its output in OUT, and waits until it holds (false after 90 s: a desktop starts
-# slowly on a loaded machine); its process id is in e2e_holder_pid.
+# with its output in OUT, and waits until it holds (false once the holder has ended or
+# the guard's deadline has passed); its process id is in e2e_holder_pid.
 # e2e_start_holder OUT COMMAND...
 e2e_holder_pid=
 e2e_start_holder() {
@@ -139,7 +172,11 @@ e2e_start_holder() {
   shift
   ("$@" >"$out" 2>&1) &
   e2e_holder_pid=$!
-  for _ in $(seq 1 900); do grep -q held "$out" 2>/dev/null && return 0; sleep 0.1; done
+  while [ "$SECONDS" -le "$e2e_deadline" ]; do
+    grep -q held "$out" 2>/dev/null && return 0
+    kill -0 "$e2e_holder_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
   return 1
 }
 

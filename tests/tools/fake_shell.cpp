@@ -2,17 +2,19 @@
 // "Progman" registered as the shell window, and the layer the engine hosts its surface
 // in, shaped like the shell's own.
 //   fake_shell LOG_FILE STOP_FILE TIMEOUT_MS [--composition] [--layer-from N]
-// Default (the WorkerW layer): Progman alone until the N-th (default the first) 0x052C
-// request arrives; then a top-level WorkerW holding "SHELLDLL_DefView" and, right
-// behind it, the empty WorkerW that hosts the wallpaper.
+// Default (the WorkerW layer): until the N-th (default the first) 0x052C request arrives
+// no window holds the icon view the engine looks for; then a top-level WorkerW holds
+// "SHELLDLL_DefView" and, right behind it, the empty WorkerW hosts the wallpaper. The
+// windows are made at the start, so that a request is answered at once however busy
+// the machine: making top-level windows inside the handler took Wine seconds there.
 // --composition (the Progman layer): Progman carries WS_EX_NOREDIRECTIONBITMAP and holds
 // the icon view itself; requests are only noted.
 // After setting up it broadcasts "TaskbarCreated", as a starting shell does. It runs
 // until STOP_FILE exists or the time is up; its windows go with it, as when the shell
 // ends. Each line of LOG_FILE is "<tick> <event>":
 //   ready                                   Progman is the shell window
-//   request                                 a 0x052C request arrived at Progman
-//   layer                                   the WorkerW layer was made
+//   request <wParam> <lParam, hex>          a 0x052C request arrived at Progman
+//   layer                                   the WorkerW layer was completed
 //   create <class> <extended style, hex>    a window of another process became a child
 //   destroy <class>                         that child was destroyed
 //   failed <error>                          the layout could not be made
@@ -65,15 +67,24 @@ HWND make_window(DWORD exStyle, const wchar_t* className, DWORD style, HWND pare
 
 // The empty WorkerW first, then the icon layer, which a new window tops: the z-order is
 // never changed afterwards, because Wine moves a restacked window back to where its X
-// window lies, on top.
-bool make_worker_layer() {
+// window lies, on top. Until the layer is completed the icon view waits inside the
+// empty WorkerW, after which no WorkerW lies, so the engine's search (the WorkerW after
+// a window holding the icon view) finds nothing.
+bool prepare_worker_layer() {
   shell.emptyWorker.reset(make_window(0, L"WorkerW", WS_POPUP | WS_CLIPCHILDREN, nullptr));
   shell.iconWorker.reset(make_window(0, L"WorkerW", WS_POPUP | WS_VISIBLE, nullptr));
   if (!shell.emptyWorker || !shell.iconWorker) return false;
-  shell.iconView.reset(make_window(0, L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, shell.iconWorker.get()));
+  shell.iconView.reset(make_window(0, L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, shell.emptyWorker.get()));
   ::SetWindowPos(shell.emptyWorker.get(), nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOZORDER | SWP_SHOWWINDOW);
-  return shell.iconView && ::GetWindow(shell.iconWorker.get(), GW_HWNDNEXT) == shell.emptyWorker.get();
+  return static_cast<bool>(shell.iconView);
+}
+
+// The layer is complete once the icon view has moved and the next WorkerW after its
+// window is the empty one, as the engine's search expects.
+bool complete_worker_layer() {
+  return ::SetParent(shell.iconView.get(), shell.iconWorker.get()) != nullptr &&
+         ::FindWindowExW(nullptr, shell.iconWorker.get(), L"WorkerW", nullptr) == shell.emptyWorker.get();
 }
 
 void note_child(WPARAM wParam, LPARAM lParam) {
@@ -94,9 +105,9 @@ void note_child(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK shell_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == kSpawnWorkerMessage && window == shell.progman.get()) {
-    log_line("request");
+    log_line("request %llx %llx", static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
     if (!shell.composition && ++shell.requests == shell.layerFrom) {
-      if (make_worker_layer()) {
+      if (complete_worker_layer()) {
         log_line("layer");
       } else {
         log_line("failed %lu", ::GetLastError());
@@ -125,6 +136,8 @@ bool set_up() {
   if (shell.composition) {
     shell.iconView.reset(make_window(0, L"SHELLDLL_DefView", WS_CHILD | WS_VISIBLE, shell.progman.get()));
     if (!shell.iconView) return false;
+  } else if (!prepare_worker_layer()) {
+    return false;
   }
   // Not in the headers: the shell's own registration call, looked up where it lives.
   using SetShellWindowFn = BOOL(WINAPI*)(HWND);

@@ -15,7 +15,6 @@ here="$root/tests/updater"
 keys="$build/tests/updater/keys"
 work="$build/tests/updater/e2e"
 updater_build="$build/tests/updater/loopback/OrvelUpdate.exe"
-run_timeout_ms=120000
 
 e2e_template_step "$work" "$scenario"
 
@@ -65,13 +64,13 @@ stamps_long_ago() {
 }
 # Runs the updater non-elevated and prints its exit code.
 updater_run() {
-  timeout 150 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" --timeout-ms "$run_timeout_ms" -- \
+  e2e_guarded "the updater" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
     "$(win_path "$app/OrvelUpdate.exe")" "$@" >/dev/null 2>&1
   echo $?
 }
 # Starts it in the background for a run whose message boxes the test answers.
 updater_start() { e2e_background updater updater_run "$@"; }
-updater_exit_code() { e2e_exit_code updater 1500; }
+updater_exit_code() { e2e_exit_code updater; }
 # Prints the next box's text and presses OK or Cancel.
 answer_box() { driver dismiss-box "Orvel Wallpaper updates" 60000 "${1:-ok}"; }
 
@@ -111,10 +110,10 @@ no_release() { echo '{}' >"$dir/routes.json"; }
 server_start() {
   [ -n "$server_pid" ] && server_stop
   rm -f "$dir/server.ready"
-  python3 "$here/loopback_https_server.py" --routes "$dir/routes.json" --log "${1:-$log}" --ready "$dir/server.ready" \
+  /usr/bin/python3 "$here/loopback_https_server.py" --routes "$dir/routes.json" --log "${1:-$log}" --ready "$dir/server.ready" \
     --listen "127.0.0.1,$keys/server.pem,$keys/server.key" --listen "127.0.0.2,$keys/server.pem,$keys/server.key" \
     --listen "::1,$keys/server.pem,$keys/server.key" --listen "127.0.0.3,$keys/stranger.pem,$keys/stranger.key" \
-    --lifetime 600 --stop-file "$dir/server.stop" >"$dir/server.out" 2>&1 &
+    --lifetime "$(e2e_guard_left)" --stop-file "$dir/server.stop" >"$dir/server.out" 2>&1 &
   server_pid=$!
   for _ in $(seq 1 200); do [ -s "$dir/server.ready" ] && return 0; sleep 0.05; done
   fail "the HTTPS server did not start: $(cat "$dir/server.out")"
@@ -147,7 +146,8 @@ downloads() {
   rm -f "$tests_log"
   cp "$here/download_routes.json" "$dir/routes.json"
   server_start "$tests_log"
-  timeout 600 "$wine_run" "$prefix" "$build/tests/updater/https_download_wine_test.exe" || fail "download tests"
+  e2e_guarded "the download tests" "$wine_run" "$prefix" "$build/tests/updater/https_download_wine_test.exe" ||
+    fail "download tests"
 }
 
 # A newer signed build is downloaded through the release service's redirects, saved as
@@ -262,8 +262,9 @@ interactive_boxes() {
   release v0.1.7 "$marker"
   server_start
   local stop="$dir/stop-studio"
-  e2e_start_holder "$dir/studio.out" timeout 120 "$wine_run" "$prefix" "$tools/update_driver.exe" hold-window \
-    OrvelWallpaperStudioWindow "$(win_path "$stop")" 100000 || fail "the studio window did not open"
+  e2e_start_holder "$dir/studio.out" e2e_guarded "the studio window's holder" "$wine_run" "$prefix" \
+    "$tools/update_driver.exe" hold-window OrvelWallpaperStudioWindow "$(win_path "$stop")" \
+    $(($(e2e_guard_left) * 1000)) || fail "the studio window did not open"
   local studio=$e2e_holder_pid
   updater_start
   answer_box ok >/dev/null
@@ -293,19 +294,20 @@ single_instance() {
   no_release
   server_start
   local stop="$dir/stop-holding"
-  e2e_start_holder "$dir/holder.out" timeout 120 "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.PublicUpdate' "$(win_path "$stop")" 100000 ||
+  e2e_start_holder "$dir/holder.out" e2e_guarded "the mutex holder" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.PublicUpdate' "$(win_path "$stop")" \
+    $(($(e2e_guard_left) * 1000)) ||
     fail "the mutex holder did not start"
   updater_start
   expect_eq "second interactive run" "$(answer_box)" "An update check is already in progress."
   expect_eq "exit code" "$(updater_exit_code)" 1
-  # Silent: a box would keep it running until the launcher's time-out.
+  # Silent: a box would keep it running until the guard stops the scenario.
   expect_eq "exit code of a second background run" "$(updater_run --background)" 1
   touch "$stop"
   expect_eq "requests" "$(asked_count)" 0
 
   local rc
-  timeout 150 "$wine_run" "$prefix" "$app/OrvelUpdate.exe" --background >/dev/null 2>&1
+  e2e_guarded "the updater" "$wine_run" "$prefix" "$app/OrvelUpdate.exe" --background >/dev/null 2>&1
   rc=$?
   expect_eq "exit code of an elevated start" "$rc" 1
   expect_eq "attempt stamp after the elevated start" "$(stamp_age Attempt)" none
