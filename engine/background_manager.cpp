@@ -20,51 +20,18 @@ WallpaperSettings visual_part(const WallpaperSettings& settings) {
 
 }  // namespace
 
-BackgroundManager::BackgroundManager(std::wstring dataFolder, const BackgroundPlatform& platform)
-    : dataFolder_(std::move(dataFolder)), platform_(platform) {
-  worker_ = std::thread([this] { thread_main(); });
-}
+BackgroundWork::BackgroundWork(std::wstring dataFolder, const BackgroundPlatform& platform)
+    : dataFolder_(std::move(dataFolder)), platform_(platform) {}
 
-BackgroundManager::~BackgroundManager() {
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = 1;
-  }
-  wake_.notify_one();
-  worker_.join();
-}
-
-void BackgroundManager::request_pass(std::uint8_t enabled, const WallpaperSettings& settings,
-                                     std::uint32_t paletteIndex) {
-  {
-    std::lock_guard lock(mutex_);
-    const std::uint64_t generation = generation_.fetch_add(1) + 1;
-    request_ = BackgroundRequest{enabled, visual_part(settings), paletteIndex, generation};
-    pending_ = 1;
-    status_.store(BackgroundPassStatus::Working);
-  }
-  wake_.notify_one();
-}
-
-BackgroundPassStatus BackgroundManager::wait_while_working(std::chrono::milliseconds limit) const {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  BackgroundPassStatus status = status_.load();
-  while (status == BackgroundPassStatus::Working && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(kStatusPoll);
-    status = status_.load();
-  }
-  return status;
-}
-
-void BackgroundManager::thread_main() noexcept {
+void BackgroundWork::thread_main() noexcept {
   const bool inApartment = platform_.enter(platform_.context);
   for (;;) {
     BackgroundRequest request;
     {
       std::unique_lock lock(mutex_);
-      // A pending request is always taken before a stop.
-      wake_.wait(lock, [this] { return pending_ != 0 || stop_ != 0; });
-      if (pending_ == 0) break;
+      changed_.wait(lock, [this] { return pending_ != 0 || stop_.load() != 0; });
+      // Closing drops a request that has not begun: the engine is leaving.
+      if (stop_.load() != 0) break;
       request = request_;
       pending_ = 0;
     }
@@ -79,6 +46,52 @@ void BackgroundManager::thread_main() noexcept {
     }
   }
   if (inApartment) platform_.leave(platform_.context);
+  std::lock_guard lock(mutex_);
+  ended_ = true;
+  changed_.notify_all();
+}
+
+BackgroundManager::BackgroundManager(std::wstring dataFolder, const BackgroundPlatform& platform,
+                                     std::chrono::milliseconds exitLimit)
+    : work_(std::make_shared<BackgroundWork>(std::move(dataFolder), platform)), exitLimit_(exitLimit) {
+  // The worker keeps its own share of the work.
+  worker_ = std::thread([work = work_] { work->thread_main(); });
+}
+
+BackgroundManager::~BackgroundManager() {
+  std::unique_lock lock(work_->mutex_);
+  work_->stop_.store(1);
+  work_->changed_.notify_all();
+  const bool ended = work_->changed_.wait_for(lock, exitLimit_, [this] { return work_->ended_; });
+  lock.unlock();
+  // A worker still in the shell after the limit would keep the engine, and its
+  // single-instance mutex, alive for good; it ends by itself, or with the process.
+  if (ended)
+    worker_.join();
+  else
+    worker_.detach();
+}
+
+void BackgroundManager::request_pass(std::uint8_t enabled, const WallpaperSettings& settings,
+                                     std::uint32_t paletteIndex) {
+  {
+    std::lock_guard lock(work_->mutex_);
+    const std::uint64_t generation = work_->generation_.fetch_add(1) + 1;
+    work_->request_ = BackgroundRequest{enabled, visual_part(settings), paletteIndex, generation};
+    work_->pending_ = 1;
+    work_->status_.store(BackgroundPassStatus::Working);
+  }
+  work_->changed_.notify_all();
+}
+
+BackgroundPassStatus BackgroundManager::wait_while_working(std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  BackgroundPassStatus status = work_->status_.load();
+  while (status == BackgroundPassStatus::Working && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(kStatusPoll);
+    status = work_->status_.load();
+  }
+  return status;
 }
 
 }  // namespace orvel

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -26,53 +27,86 @@ struct BackgroundRequest {
   std::uint64_t generation = 0;
 };
 
-class BackgroundManager;
+class BackgroundWork;
 
 // Where the worker meets the platform. The engine passes the system's table
-// (background_pass_win.h); tests pass scripted ones.
+// (background_pass_win.h); tests pass scripted ones. The context must outlive the
+// worker, which may still be in a pass after the manager is gone.
 struct BackgroundPlatform {
   // On the worker before its first request: enters its COM apartment. leave runs at
   // the end only when enter succeeded; a worker without one fails every pass.
   bool (*enter)(void* context);
   void (*leave)(void* context);
-  // One pass; it checks manager.is_current(request.generation) at each monitor.
-  bool (*run_pass)(const BackgroundManager& manager, const BackgroundRequest& request, void* context);
+  // One pass; it asks work.goes_on(request.generation) at each monitor and before each
+  // change it makes.
+  bool (*run_pass)(const BackgroundWork& work, const BackgroundRequest& request, void* context);
   void* context;
 };
 
-class BackgroundManager {
+// How long closing the manager waits for a running pass to give up. A pass gives up
+// at its next step, which a working shell and disk finish well within this; past it
+// the shell is taken as hung and the worker is left to the end of the process (every
+// file is written beside its target and renamed over it in one step, so no target is
+// ever left half written).
+inline constexpr std::chrono::milliseconds kBackgroundExitLimit{5000};
+
+// What the worker and its passes use. The manager and the worker own it together, so a
+// worker left in a pass when the manager goes never touches freed memory.
+class BackgroundWork {
  public:
-  // The worker starts at once and waits for a request.
-  BackgroundManager(std::wstring dataFolder, const BackgroundPlatform& platform);
-  BackgroundManager(const BackgroundManager&) = delete;
-  BackgroundManager& operator=(const BackgroundManager&) = delete;
-  // A pending request is carried out first, then the worker is joined.
-  ~BackgroundManager();
+  BackgroundWork(std::wstring dataFolder, const BackgroundPlatform& platform);
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
 
-  // UI thread. The status reads working until the newest request's pass has ended.
-  void request_pass(std::uint8_t enabled, const WallpaperSettings& settings, std::uint32_t paletteIndex);
-  [[nodiscard]] BackgroundPassStatus status() const noexcept { return status_.load(); }
-  // Reads the status every 25 ms while it is working, at most for limit; the last read.
-  [[nodiscard]] BackgroundPassStatus wait_while_working(std::chrono::milliseconds limit) const;
-
-  // For the pass.
   [[nodiscard]] const std::wstring& data_folder() const noexcept { return dataFolder_; }
-  [[nodiscard]] bool is_current(std::uint64_t generation) const noexcept { return generation_.load() == generation; }
+  // A pass goes on while its request is the newest and the manager is not closing.
+  [[nodiscard]] bool goes_on(std::uint64_t generation) const noexcept {
+    return generation_.load() == generation && stop_.load() == 0;
+  }
+  // The manager is closing: a pass drops whatever it has not begun.
+  [[nodiscard]] bool closing() const noexcept { return stop_.load() != 0; }
 
  private:
+  friend class BackgroundManager;
   void thread_main() noexcept;
 
   const std::wstring dataFolder_;
   const BackgroundPlatform platform_;
   std::mutex mutex_;
-  std::condition_variable wake_;
+  // Signalled by a new request, by stop and by the worker's end.
+  std::condition_variable changed_;
   // Guarded by mutex_.
   BackgroundRequest request_;
   std::uint8_t pending_ = 0;
-  std::uint8_t stop_ = 0;
+  bool ended_ = false;
   // Written under mutex_, read anywhere.
+  std::atomic<std::uint8_t> stop_{0};
   std::atomic<std::uint64_t> generation_{0};
   std::atomic<BackgroundPassStatus> status_{BackgroundPassStatus::None};
+};
+
+class BackgroundManager {
+ public:
+  // The worker starts at once and waits for a request. Closing waits at most exitLimit
+  // for it.
+  BackgroundManager(std::wstring dataFolder, const BackgroundPlatform& platform,
+                    std::chrono::milliseconds exitLimit = kBackgroundExitLimit);
+  BackgroundManager(const BackgroundManager&) = delete;
+  BackgroundManager& operator=(const BackgroundManager&) = delete;
+  // A pending request is dropped and a running pass asked to give up at its next step;
+  // the worker is joined when it ends within the exit limit, else left to end by itself
+  // (or with the process).
+  ~BackgroundManager();
+
+  // UI thread. The status reads working until the newest request's pass has ended.
+  void request_pass(std::uint8_t enabled, const WallpaperSettings& settings, std::uint32_t paletteIndex);
+  [[nodiscard]] BackgroundPassStatus status() const noexcept { return work_->status_.load(); }
+  // Reads the status every 25 ms while it is working, at most for limit; the last read.
+  [[nodiscard]] BackgroundPassStatus wait_while_working(std::chrono::milliseconds limit) const;
+
+ private:
+  const std::shared_ptr<BackgroundWork> work_;
+  const std::chrono::milliseconds exitLimit_;
   std::thread worker_;  // last: it starts once everything above exists
 };
 

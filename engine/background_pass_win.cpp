@@ -28,8 +28,8 @@ bool enter_apartment(void*) { return SUCCEEDED(::CoInitializeEx(nullptr, COINIT_
 
 void leave_apartment(void*) { ::CoUninitialize(); }
 
-std::wstring previous_background_path(const BackgroundManager& manager, std::wstring_view monitorId) {
-  return manager.data_folder() + L"\\" + previous_record_name(monitorId);
+std::wstring previous_background_path(const BackgroundWork& work, std::wstring_view monitorId) {
+  return work.data_folder() + L"\\" + previous_record_name(monitorId);
 }
 
 // Draws the request's design once, at width x height, into pixels (4 x width x height
@@ -68,7 +68,10 @@ bool render_still_frame(const BackgroundRequest& request, PixelSize size, char* 
 }
 
 // Renders the still frame at the size of the monitor's display and writes it to path.
-bool write_still_frame(const BackgroundRequest& request, const RECT& monitor, const std::wstring& path) {
+// A closing manager stops it before the long steps: the rendering and the write.
+bool write_still_frame(const BackgroundWork& work, const BackgroundRequest& request, const RECT& monitor,
+                       const std::wstring& path) {
+  if (work.closing()) return false;
   const std::uint64_t pixels =
       display_pixels(::MonitorFromPoint(POINT{monitor.left, monitor.top}, MONITOR_DEFAULTTOPRIMARY));
   const PixelSize size = clamp_render_size(display_width(pixels), display_height(pixels), false);
@@ -78,7 +81,7 @@ bool write_still_frame(const BackgroundRequest& request, const RECT& monitor, co
   const std::unique_ptr<char[]> file(new (std::nothrow) char[bytes]);
   if (!file) return false;
   const std::span<char> whole(file.get(), bytes);
-  return render_still_frame(request, size, file.get() + kBmpHeaderBytes) &&
+  return render_still_frame(request, size, file.get() + kBmpHeaderBytes) && !work.closing() &&
          fill_bmp32_header(whole, size.width, size.height) &&
          write_file_atomically(path, std::string_view(whole.data(), whole.size()), true);
 }
@@ -92,8 +95,8 @@ bool save_previous_background(IDesktopWallpaper* wallpaper, const std::wstring& 
 
 // Puts the monitor's recorded background back; false when the record is missing or
 // damaged (the engine's file stays) or the background cannot be set.
-bool restore_monitor(const BackgroundManager& manager, IDesktopWallpaper* wallpaper, const wchar_t* monitorId) {
-  const std::wstring recordPath = previous_background_path(manager, monitorId);
+bool restore_monitor(const BackgroundWork& work, IDesktopWallpaper* wallpaper, const wchar_t* monitorId) {
+  const std::wstring recordPath = previous_background_path(work, monitorId);
   const std::optional<std::string> bytes = read_small_file(recordPath, kMaxRecordBytes);
   if (!bytes) return false;
   const std::optional<PreviousBackground> previous = parse_previous_record(*bytes, monitorId);
@@ -107,13 +110,13 @@ bool restore_monitor(const BackgroundManager& manager, IDesktopWallpaper* wallpa
          SUCCEEDED(wallpaper->SetWallpaper(monitorId, colorPath.c_str()));
 }
 
-bool run_pass(const BackgroundManager& manager, const BackgroundRequest& request, void*) {
+bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void*) {
   ComPtr<IDesktopWallpaper> wallpaper;
   if (FAILED(::CoCreateInstance(CLSID_DesktopWallpaper, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&wallpaper)))) return false;
   UINT count = 0;
   if (FAILED(wallpaper->GetMonitorDevicePathCount(&count)) || count == 0) return false;
-  const std::wstring pathA = manager.data_folder() + L"\\" + kStillFileA;
-  const std::wstring pathB = manager.data_folder() + L"\\" + kStillFileB;
+  const std::wstring pathA = work.data_folder() + L"\\" + kStillFileA;
+  const std::wstring pathB = work.data_folder() + L"\\" + kStillFileB;
   MONITORINFO primary{};
   primary.cbSize = sizeof primary;
   if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary)) return false;
@@ -121,7 +124,7 @@ bool run_pass(const BackgroundManager& manager, const BackgroundRequest& request
   const bool enabled = request.enabled == 1;
   bool allOk = true;
   bool setOk = false;
-  for (UINT i = 0; i < count && manager.is_current(request.generation); ++i) {
+  for (UINT i = 0; i < count && work.goes_on(request.generation); ++i) {
     win::UniqueCoTaskMemString id;
     if (FAILED(wallpaper->GetMonitorDevicePathAt(i, id.put())) || !id) continue;
     RECT rect{};
@@ -137,17 +140,17 @@ bool run_pass(const BackgroundManager& manager, const BackgroundRequest& request
                                                        : StillFile::None;
     const MonitorPlan plan = plan_monitor(enabled, ::EqualRect(&rect, &primary.rcMonitor) != FALSE, file);
     if (plan.step == MonitorStep::Restore) {
-      allOk = restore_monitor(manager, wallpaper.Get(), id.get()) && allOk;
+      allOk = restore_monitor(work, wallpaper.Get(), id.get()) && allOk;
     } else if (plan.step == MonitorStep::SetStill) {
       const std::wstring& target = plan.target == StillFile::A ? pathA : pathB;
       // A monitor whose frame cannot be made, or whose own background cannot be
       // remembered, keeps what it shows.
-      if (!write_still_frame(request, rect, target)) continue;
-      if (!manager.is_current(request.generation)) continue;
+      if (!write_still_frame(work, request, rect, target)) continue;
+      if (!work.goes_on(request.generation)) continue;
       if (plan.recordPrevious &&
-          !save_previous_background(wallpaper.Get(), previous_background_path(manager, id.get()), id.get(), current))
+          !save_previous_background(wallpaper.Get(), previous_background_path(work, id.get()), id.get(), current))
         continue;
-      if (!manager.is_current(request.generation)) continue;
+      if (!work.goes_on(request.generation)) continue;
       setOk = SUCCEEDED(wallpaper->SetWallpaper(id.get(), target.c_str()));
     }
   }

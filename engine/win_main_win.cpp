@@ -35,8 +35,9 @@ int restore_and_exit() {
   manager->request_pass(0, WallpaperSettings{}, 0);
   const BackgroundPassStatus status = manager->wait_while_working(kRestoreLimit);
   if (status == BackgroundPassStatus::Working) {
-    // Joining a worker stuck in the shell would hang the uninstaller that waits for us;
-    // the process ends right after this and takes the worker with it.
+    // The pass has had its time: closing the manager would wait for it once more, and
+    // the uninstaller waits for us. The process ends right after this and takes the
+    // worker with it.
     (void)manager.release();
     return 1;
   }

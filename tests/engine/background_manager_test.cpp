@@ -1,12 +1,14 @@
 // The background manager's request queue with scripted passes: the newest request
 // wins, an overtaken pass publishes nothing, the status reads working until the newest
-// pass ends, and destruction carries out a pending request and then ends.
+// pass ends, and closing drops a pending request, asks a running pass to give up and
+// never waits for good on a pass that does not return.
 #include "engine/background_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -20,18 +22,22 @@ using namespace std::chrono_literals;
 // Generous: only a broken queue waits this long.
 constexpr auto kPatience = 20s;
 
+// How often a pass that gives up when asked looks at its work: nothing tells it.
+constexpr auto kPassLooks = 5ms;
+
 // Passes that start, then wait until the test lets them end.
 struct ScriptedPasses {
   std::mutex mutex;
   std::condition_variable changed;
   bool entryOpen = true;  // the worker's apartment entry waits while false
   bool entryResult = true;
+  bool yields = false;  // a pass also ends once its work no longer goes on
   int entered = 0;
   int left = 0;
   std::size_t released = 0;  // passes allowed to end
   std::vector<std::uint64_t> started;
   std::vector<std::uint8_t> enabledSeen;
-  std::vector<bool> currentAtEnd;
+  std::vector<bool> goesOnAtEnd;
   std::vector<bool> results;  // by pass, true beyond its end
 
   static ScriptedPasses& of(void* context) { return *static_cast<ScriptedPasses*>(context); }
@@ -48,16 +54,18 @@ struct ScriptedPasses {
                                 auto& s = of(context);
                                 std::lock_guard lock(s.mutex);
                                 ++s.left;
+                                s.changed.notify_all();
                               },
-                              [](const BackgroundManager& manager, const BackgroundRequest& request, void* context) {
+                              [](const BackgroundWork& work, const BackgroundRequest& request, void* context) {
                                 auto& s = of(context);
                                 std::unique_lock lock(s.mutex);
                                 const std::size_t index = s.started.size();
                                 s.started.push_back(request.generation);
                                 s.enabledSeen.push_back(request.enabled);
                                 s.changed.notify_all();
-                                s.changed.wait(lock, [&] { return s.released > index; });
-                                s.currentAtEnd.push_back(manager.is_current(request.generation));
+                                while (s.released <= index && !(s.yields && !work.goes_on(request.generation)))
+                                  s.changed.wait_for(lock, kPassLooks);
+                                s.goesOnAtEnd.push_back(work.goes_on(request.generation));
                                 return index < s.results.size() ? s.results[index] : true;
                               },
                               this};
@@ -77,12 +85,45 @@ struct ScriptedPasses {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, kPatience, [&] { return started.size() >= passes; });
   }
+  [[nodiscard]] bool wait_left() {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, kPatience, [&] { return left > 0; });
+  }
 };
+
+// Closes the manager on a thread of its own and reports whether that returned in time,
+// and how often the worker had left its apartment by then. A queue that waits for good
+// fails here: its entry and passes are let go so that the test ends.
+struct Closing {
+  bool inTime = false;
+  int leftByThen = 0;
+};
+Closing close_manager(std::optional<BackgroundManager>& manager, ScriptedPasses& script) {
+  Closing result;
+  bool closed = false;
+  std::thread closer([&] {
+    manager.reset();
+    std::lock_guard lock(script.mutex);
+    closed = true;
+    result.leftByThen = script.left;
+    script.changed.notify_all();
+  });
+  {
+    std::unique_lock lock(script.mutex);
+    result.inTime = script.changed.wait_for(lock, kPatience, [&] { return closed; });
+  }
+  if (!result.inTime) {
+    script.release(SIZE_MAX);
+    script.set(&ScriptedPasses::entryOpen, true);
+  }
+  closer.join();
+  return result;
+}
 
 TEST(BackgroundQueue, OfTwoQuickRequestsOnlyTheSecondRuns) {
   ScriptedPasses script;
   script.entryOpen = false;  // both requests arrive before the worker looks
-  BackgroundManager manager(L"C:\\data", script.platform());
+  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
   EXPECT_EQ(manager.status(), BackgroundPassStatus::None);
 
   WallpaperSettings settings;
@@ -101,13 +142,13 @@ TEST(BackgroundQueue, OfTwoQuickRequestsOnlyTheSecondRuns) {
   std::lock_guard lock(script.mutex);
   EXPECT_EQ(script.started, std::vector<std::uint64_t>{2});
   EXPECT_EQ(script.enabledSeen, std::vector<std::uint8_t>{0});
-  EXPECT_EQ(script.currentAtEnd, std::vector<bool>{true});
+  EXPECT_EQ(script.goesOnAtEnd, std::vector<bool>{true});
 }
 
 TEST(BackgroundQueue, AnOvertakenPassPublishesNothing) {
   ScriptedPasses script;
   script.results = {true, false};
-  BackgroundManager manager(L"C:\\data", script.platform());
+  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
   WallpaperSettings settings;
   manager.request_pass(1, settings, 0);
   ASSERT_TRUE(script.wait_started(1));
@@ -122,14 +163,14 @@ TEST(BackgroundQueue, AnOvertakenPassPublishesNothing) {
 
   std::lock_guard lock(script.mutex);
   EXPECT_EQ(script.started, (std::vector<std::uint64_t>{1, 2}));
-  EXPECT_EQ(script.currentAtEnd, (std::vector<bool>{false, true})) << "the first pass could see it was overtaken";
+  EXPECT_EQ(script.goesOnAtEnd, (std::vector<bool>{false, true})) << "the first pass could see it was overtaken";
 }
 
 TEST(BackgroundQueue, StatusFollowsEachNewestRequest) {
   ScriptedPasses script;
   script.release(100);
   script.results = {true, true, false, true};
-  BackgroundManager manager(L"C:\\data", script.platform());
+  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
   const struct {
     std::uint8_t enabled;
     BackgroundPassStatus status;
@@ -159,7 +200,7 @@ TEST(BackgroundQueue, NoPassRunsWithoutAnApartmentOrADataFolder) {
     ScriptedPasses script;
     script.entryResult = c.entryResult;
     {
-      BackgroundManager manager(c.folder, script.platform());
+      BackgroundManager manager(c.folder, script.platform(), kPatience);
       manager.request_pass(0, WallpaperSettings{}, 0);
       EXPECT_EQ(manager.wait_while_working(kPatience), BackgroundPassStatus::Failed) << c.what;
     }
@@ -168,33 +209,63 @@ TEST(BackgroundQueue, NoPassRunsWithoutAnApartmentOrADataFolder) {
   }
 }
 
-TEST(BackgroundQueue, DestructionCarriesOutThePendingRequestAndEnds) {
+TEST(BackgroundQueue, ClosingDropsAPendingRequestThatHasNotBegun) {
   ScriptedPasses script;
-  script.entryOpen = false;
+  script.entryOpen = false;  // the worker opens its entry only after the close
   script.release(1);
-  std::optional<BackgroundManager> manager(std::in_place, L"C:\\data", script.platform());
-  manager->request_pass(0, WallpaperSettings{}, 0);
-  // Opens the worker's way only once the destructor may already be waiting for it.
-  std::thread opener([&] {
-    std::this_thread::sleep_for(50ms);
-    script.set(&ScriptedPasses::entryOpen, true);
-  });
-  manager.reset();
-  opener.join();
-  EXPECT_EQ(script.started, std::vector<std::uint64_t>{1});
+  // No wait: the close must not depend on the worker getting anywhere first.
+  std::optional<BackgroundManager> manager(std::in_place, L"C:\\data", script.platform(), 0ms);
+  manager->request_pass(1, WallpaperSettings{}, 0);
+  ASSERT_TRUE(close_manager(manager, script).inTime) << "the close waited for a worker that had not begun";
+  script.set(&ScriptedPasses::entryOpen, true);
+  ASSERT_TRUE(script.wait_left()) << "the worker ends by itself";
+  std::lock_guard lock(script.mutex);
+  EXPECT_TRUE(script.started.empty()) << "the engine is leaving: the request is dropped";
   EXPECT_EQ(script.entered, 1);
-  EXPECT_EQ(script.left, 1);
 
-  // An idle worker ends at once.
+  // An idle worker ends at once and is waited for.
   ScriptedPasses idle;
-  { BackgroundManager unused(L"C:\\data", idle.platform()); }
+  std::optional<BackgroundManager> unused(std::in_place, L"C:\\data", idle.platform(), kPatience);
+  const Closing closing = close_manager(unused, idle);
+  EXPECT_TRUE(closing.inTime);
+  EXPECT_EQ(closing.leftByThen, 1);
   EXPECT_TRUE(idle.started.empty());
-  EXPECT_EQ(idle.left, 1);
+}
+
+TEST(BackgroundQueue, ClosingAsksARunningPassToGiveUpAndWaitsForIt) {
+  ScriptedPasses script;
+  script.yields = true;  // never released: it ends only when asked to give up
+  std::optional<BackgroundManager> manager(std::in_place, L"C:\\data", script.platform(), kPatience);
+  manager->request_pass(1, WallpaperSettings{}, 0);
+  ASSERT_TRUE(script.wait_started(1));
+  const Closing closing = close_manager(manager, script);
+  EXPECT_TRUE(closing.inTime);
+  EXPECT_EQ(closing.leftByThen, 1) << "the worker had ended when the close returned";
+  std::lock_guard lock(script.mutex);
+  EXPECT_EQ(script.goesOnAtEnd, std::vector<bool>{false}) << "the pass was told to give up";
+}
+
+TEST(BackgroundQueue, ClosingLeavesAPassThatDoesNotReturnWithinTheLimit) {
+  ScriptedPasses script;  // deaf to the close: like a shell that no longer answers
+  std::optional<BackgroundManager> manager(std::in_place, L"C:\\data", script.platform(), 100ms);
+  manager->request_pass(1, WallpaperSettings{}, 0);
+  ASSERT_TRUE(script.wait_started(1));
+  const Closing closing = close_manager(manager, script);
+  EXPECT_TRUE(closing.inTime) << "the close waited for the pass past its limit";
+  EXPECT_EQ(closing.leftByThen, 0) << "the pass was still running";
+
+  // The pass returns long after its manager is gone: what it and its worker use is still
+  // there (an address sanitizer run would report it otherwise), and the worker ends.
+  script.release(1);
+  ASSERT_TRUE(script.wait_left());
+  std::lock_guard lock(script.mutex);
+  EXPECT_EQ(script.goesOnAtEnd, std::vector<bool>{false});
+  EXPECT_EQ(script.started.size(), 1u);
 }
 
 TEST(BackgroundQueue, TheWaitForAPassGivesUpAtItsLimit) {
   ScriptedPasses script;  // the pass stays in the shell until released
-  BackgroundManager manager(L"C:\\data", script.platform());
+  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
   manager.request_pass(0, WallpaperSettings{}, 0);
   ASSERT_TRUE(script.wait_started(1));
   const auto start = std::chrono::steady_clock::now();

@@ -520,7 +520,8 @@ background_pass() {
 
 # "--restore" reports failure: without the desktop-wallpaper object, when the monitor
 # shows the engine's file but its record is missing, and when the shell never answers
-# (after the time limit, not never).
+# (after the time limit, not never). An engine whose pass is stuck in that shell still
+# ends when it is closed.
 restore_failures() {
   local state="$dir/shell-state.txt" start elapsed
   expect_eq "exit code of --restore without the desktop-wallpaper object" "$(engine_run --restore)" 1
@@ -539,6 +540,11 @@ restore_failures() {
   expect_eq "exit code of --restore with a hung shell" "$(engine_run --restore)" 1
   elapsed=$(($(date +%s) - start))
   [ "$elapsed" -ge 30 ] && echo "ok: gave up after $elapsed s" || fail "gave up after $elapsed s, before its 30 s"
+
+  rm -f "$state.hung"
+  engine_start
+  wait_for_file "$state.hung" || fail "the engine's first pass did not reach the shell"
+  close_engine
 }
 
 e2e_run_scenario elevated_start_refused answers_status_messages second_start exit_earlier_message unparsable_settings \

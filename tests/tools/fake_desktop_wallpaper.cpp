@@ -52,8 +52,11 @@ void write_all(const std::wstring& path, const std::string& bytes, const wchar_t
 
 State load() {
   const State state = orvel::test::parse_shell_state(orvel::test::from_utf8(read_all(state_path())));
-  // A hung shell: the caller never gets an answer.
-  if (state.hang) ::Sleep(INFINITE);
+  // A hung shell: the caller never gets an answer. FILE.hung tells a test a caller is stuck.
+  if (state.hang) {
+    write_all(state_path() + L".hung", "hung", L"wb");
+    ::Sleep(INFINITE);
+  }
   return state;
 }
 

@@ -6,7 +6,8 @@
 //
 // UTF-8, one setting a line, fields separated by tabs:
 //   colour  DECIMAL                              the solid background colour (COLORREF)
-//   hang    1                                    every call blocks forever (a hung shell)
+//   hang    1                                    every call writes FILE.hung and blocks
+//                                                forever (a hung shell)
 //   monitor ID LEFT TOP RIGHT BOTTOM WALLPAPER   one monitor; WALLPAPER may be empty
 // SetWallpaper rewrites the monitor's line and appends "set ID PATH" to FILE.log.
 #pragma once
