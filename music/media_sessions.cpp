@@ -309,7 +309,7 @@ void read_cover_track(MediaSessionContext& c, MediaObject* properties, const Syn
   const MediaRef request(s, s.open_thumbnail(s.self, properties));
   const MediaRef stream = await_async_operation(s, request, stop, Limits::kPropertiesDeadlineMs);
   std::vector<std::uint8_t> bytes;
-  if (!stream || !s.read_thumbnail(s.self, stream.get(), bytes)) {
+  if (!stream || !s.read_thumbnail(s.self, stream.get(), stop, bytes)) {
     drop_cover(c.cover);
     return;
   }
