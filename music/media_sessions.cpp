@@ -69,8 +69,8 @@ class SessionList {
   std::vector<MediaRef> sessions_;
 };
 
-// Poll step 5: a playing supported player first (the current session, then the list);
-// with the widget, a paused one that is current or was chosen by the previous poll.
+// The session choice: a playing supported player first (the current session, then the
+// list); with the widget, a paused one that is current or was chosen by the previous poll.
 MediaRef choose_session(MediaSessionContext& c, MediaSnapshot& out, bool showWidget) {
   const MediaSessionSource& s = *c.source;
   const MediaRef current(s, s.current_session(s.self, c.manager.get()));
