@@ -105,6 +105,17 @@ void remember_command_session(MediaSessionContext& c, const MediaRef& chosen, co
   c.commandSession = chosen;
 }
 
+// A poll that offers no button publishes no token. A click on the state shown before it
+// still reaches that state's session until the next poll, which forgets it: an older
+// click never reaches a session that is no longer shown.
+void expire_command_session(MediaSessionContext& c) {
+  if (!c.commandSession && !c.previousCommandSession) return;
+  c.previousCommandSession = std::move(c.commandSession);
+  c.previousSessionToken = c.sessionToken;
+  ++c.sessionToken;
+  c.commandKey = {};
+}
+
 void read_title(MediaSessionContext& c, MediaObject* properties) {
   const MediaSessionSource& s = *c.source;
   std::wstring text;
@@ -220,6 +231,7 @@ void poll_media_sessions(MediaSnapshot& out, MediaSessionOwner& owner, const Syn
 
   const MediaRef chosen = choose_session(c, out, showWidget);
   if (!showWidget || out.kind == 0) {
+    expire_command_session(c);
     c.cover.track.reset();
     c.cachedTitle.reset();
     c.lastAppId.clear();
@@ -228,6 +240,8 @@ void poll_media_sessions(MediaSnapshot& out, MediaSessionOwner& owner, const Syn
   if (offers_any_control(out)) {
     remember_command_session(c, chosen, out);
     out.token = c.sessionToken;
+  } else {
+    expire_command_session(c);
   }
 
   const std::uint64_t now = s.now_ms(s.self);
