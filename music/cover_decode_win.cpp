@@ -15,7 +15,8 @@ namespace orvel {
 
 using Microsoft::WRL::ComPtr;
 
-std::optional<std::vector<std::uint8_t>> read_cover_file(IStream* stream) {
+std::optional<std::vector<std::uint8_t>> read_cover_file(IStream* stream, const SyncEvent& stop,
+                                                         std::uint64_t (*now_ms)()) {
   if (stream == nullptr) return std::nullopt;
   STATSTG stat{};
   if (FAILED(stream->Stat(&stat, STATFLAG_NONAME))) return std::nullopt;
@@ -25,9 +26,11 @@ std::optional<std::vector<std::uint8_t>> read_cover_file(IStream* stream) {
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
   std::size_t filled = 0;
+  const std::uint64_t started = now_ms();
   // One Read may deliver less than asked (a stream over a download, a pipe); keep
-  // reading while it makes progress.
+  // reading while it makes progress, but only for as long as opening the stream may take.
   while (filled < bytes.size()) {
+    if (wait_for(stop, 0) != kWaitTimeout || now_ms() - started >= kCoverReadDeadlineMs) return std::nullopt;
     const auto wanted = static_cast<ULONG>(bytes.size() - filled);
     ULONG got = 0;
     if (FAILED(stream->Read(bytes.data() + filled, wanted, &got))) return std::nullopt;

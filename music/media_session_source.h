@@ -85,10 +85,11 @@ struct MediaSessionSource {
   bool (*control_enabled)(void* self, MediaObject* controls, SessionControl control, bool& enabled);
 
   // Media properties: the title; the thumbnail's open request (an operation), null when
-  // there is no thumbnail; and the opened stream's bytes (read_cover_file's limits).
+  // there is no thumbnail; and the opened stream's bytes (read_cover_file's limits, its
+  // deadline and stop cutting it short).
   bool (*title)(void* self, MediaObject* properties, std::uint32_t maxUnits, std::wstring& out);
   MediaObject* (*open_thumbnail)(void* self, MediaObject* properties);
-  bool (*read_thumbnail)(void* self, MediaObject* stream, std::vector<std::uint8_t>& bytes);
+  bool (*read_thumbnail)(void* self, MediaObject* stream, const SyncEvent& stop, std::vector<std::uint8_t>& bytes);
   CoverDecoder decode;
 };
 

@@ -69,8 +69,8 @@ class SessionList {
   std::vector<MediaRef> sessions_;
 };
 
-// Poll step 5: a playing supported player first (the current session, then the list);
-// with the widget, a paused one that is current or was chosen by the previous poll.
+// The session choice: a playing supported player first (the current session, then the
+// list); with the widget, a paused one that is current or was chosen by the previous poll.
 MediaRef choose_session(MediaSessionContext& c, MediaSnapshot& out, bool showWidget) {
   const MediaSessionSource& s = *c.source;
   const MediaRef current(s, s.current_session(s.self, c.manager.get()));
@@ -103,6 +103,17 @@ void remember_command_session(MediaSessionContext& c, const MediaRef& chosen, co
     c.commandKey = std::move(key);
   }
   c.commandSession = chosen;
+}
+
+// A poll that offers no button publishes no token. A click on the state shown before it
+// still reaches that state's session until the next poll, which forgets it: an older
+// click never reaches a session that is no longer shown.
+void expire_command_session(MediaSessionContext& c) {
+  if (!c.commandSession && !c.previousCommandSession) return;
+  c.previousCommandSession = std::move(c.commandSession);
+  c.previousSessionToken = c.sessionToken;
+  ++c.sessionToken;
+  c.commandKey = {};
 }
 
 void read_title(MediaSessionContext& c, MediaObject* properties) {
@@ -220,6 +231,7 @@ void poll_media_sessions(MediaSnapshot& out, MediaSessionOwner& owner, const Syn
 
   const MediaRef chosen = choose_session(c, out, showWidget);
   if (!showWidget || out.kind == 0) {
+    expire_command_session(c);
     c.cover.track.reset();
     c.cachedTitle.reset();
     c.lastAppId.clear();
@@ -228,6 +240,8 @@ void poll_media_sessions(MediaSnapshot& out, MediaSessionOwner& owner, const Syn
   if (offers_any_control(out)) {
     remember_command_session(c, chosen, out);
     out.token = c.sessionToken;
+  } else {
+    expire_command_session(c);
   }
 
   const std::uint64_t now = s.now_ms(s.self);
@@ -309,7 +323,7 @@ void read_cover_track(MediaSessionContext& c, MediaObject* properties, const Syn
   const MediaRef request(s, s.open_thumbnail(s.self, properties));
   const MediaRef stream = await_async_operation(s, request, stop, Limits::kPropertiesDeadlineMs);
   std::vector<std::uint8_t> bytes;
-  if (!stream || !s.read_thumbnail(s.self, stream.get(), bytes)) {
+  if (!stream || !s.read_thumbnail(s.self, stream.get(), stop, bytes)) {
     drop_cover(c.cover);
     return;
   }

@@ -29,7 +29,7 @@ struct MediaSessionLimits {
 };
 
 // What a command token stands for: the command session's app id and the buttons it
-// offered. The token changes only when this does.
+// offered. The token changes when this does, and when a poll offers no button.
 struct CommandKey {
   std::wstring appId;
   std::uint8_t canPlayPause = 0;
@@ -51,7 +51,9 @@ struct MediaSessionContext {
   std::uint64_t lastPropertiesTick = 0;  // 0 forces a read at the next poll
   std::wstring lastAppId;
   // Commands address sessions by token: the command session belongs to sessionToken,
-  // the one before the token last changed to previousSessionToken.
+  // the one before the token last changed to previousSessionToken. A poll without
+  // buttons empties the command session, so a token outlives the state it was shown
+  // with by one poll at most.
   MediaRef commandSession;
   MediaRef previousCommandSession;
   CommandKey commandKey;

@@ -251,10 +251,12 @@ MediaObject* open_thumbnail(void*, MediaObject* properties) {
   return fetch<IAsyncOperationOfObject>([&](IAsyncOperationOfObject** out) { return thumbnail->OpenReadAsync(out); });
 }
 
-bool read_thumbnail(void*, MediaObject* stream, std::vector<std::uint8_t>& bytes) {
+std::uint64_t tick_count() { return ::GetTickCount64(); }
+
+bool read_thumbnail(void*, MediaObject* stream, const SyncEvent& stop, std::vector<std::uint8_t>& bytes) {
   ComPtr<IStream> com;
   if (FAILED(::CreateStreamOverRandomAccessStream(as<IUnknown>(stream), IID_PPV_ARGS(&com)))) return false;
-  std::optional<std::vector<std::uint8_t>> file = read_cover_file(com.Get());
+  std::optional<std::vector<std::uint8_t>> file = read_cover_file(com.Get(), stop, &tick_count);
   if (!file) return false;
   bytes = std::move(*file);
   return true;

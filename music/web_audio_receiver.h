@@ -26,6 +26,8 @@ struct WebSenderQueries {
   std::uint32_t (*window_process)(Window window);
   // Whether the process runs the engine's own executable.
   bool (*runs_engine_executable)(std::uint32_t pid);
+  // The engine's own process id.
+  std::uint32_t (*own_process)();
 };
 
 // Drops the registered sender; a browser host must greet the engine again.
@@ -47,10 +49,15 @@ template <typename Engine, typename Window>
   if (sender == Window{} || !engine.mediaRunning) return false;
   const std::optional<WebAudioPacket> packet = decode_web_audio_packet(tag, data, size);
   if (!packet) return false;
+  // The browser host is always another process. A packet naming the engine itself, by
+  // its process id or its window, comes from a program posing as the engine.
+  const std::uint32_t self = queries.own_process();
+  const std::uint32_t owner = queries.window_process(sender);
+  if (packet->senderPid == self || owner == self) return false;
 
   if (packet->kind == WebAudioKind::Hello) {
     // Only the engine's own executable, running as the browser host, may feed levels.
-    if (queries.window_process(sender) != packet->senderPid) return false;
+    if (owner != packet->senderPid) return false;
     if (!queries.runs_engine_executable(packet->senderPid)) return false;
     // Another host's hello always replaces the sender.
     forget_web_sender(engine);

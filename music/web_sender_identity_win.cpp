@@ -26,7 +26,9 @@ bool runs_engine_executable(std::uint32_t pid) {
   return !sender.empty() && same_path(own, sender);
 }
 
-constexpr WebSenderQueries<HWND> kSystemQueries{&window_process, &runs_engine_executable};
+std::uint32_t own_process() { return ::GetCurrentProcessId(); }
+
+constexpr WebSenderQueries<HWND> kSystemQueries{&window_process, &runs_engine_executable, &own_process};
 
 }  // namespace
 

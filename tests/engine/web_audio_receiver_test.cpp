@@ -31,21 +31,29 @@ constexpr Window kHostWindow = 0x1000;
 constexpr std::uint32_t kHostPid = 4242;
 constexpr Window kOtherWindow = 0x2000;
 constexpr std::uint32_t kOtherPid = 5151;
+constexpr Window kEngineWindow = 0x4000;  // the receiver's own control window
+constexpr std::uint32_t kEnginePid = 6060;
 constexpr std::uint64_t kStart = 1000000;
 
-// What the system would say: each window belongs to its host, and which processes run
-// the engine's executable.
+// What the system would say: each window belongs to its process, which processes run
+// the engine's executable (the engine itself does), and which one is the engine.
 struct System {
   static std::uint32_t window_process(Window window) {
     if (window == kHostWindow) return kHostPid;
     if (window == kOtherWindow) return kOtherPid;
+    if (window == kEngineWindow) return kEnginePid;
     return 0;
   }
-  static bool runs_engine_executable(std::uint32_t pid) { return pid == kHostPid ? hostIsEngine : otherIsEngine; }
+  static bool runs_engine_executable(std::uint32_t pid) {
+    if (pid == kEnginePid) return true;
+    return pid == kHostPid ? hostIsEngine : otherIsEngine;
+  }
+  static std::uint32_t own_process() { return kEnginePid; }
   static inline bool hostIsEngine = true;
   static inline bool otherIsEngine = true;
 };
-constexpr WebSenderQueries<Window> kQueries{&System::window_process, &System::runs_engine_executable};
+constexpr WebSenderQueries<Window> kQueries{&System::window_process, &System::runs_engine_executable,
+                                            &System::own_process};
 
 WebAudioPacket packet(WebAudioKind kind, std::uint8_t level = 0, std::uint32_t pid = kHostPid,
                       std::uint8_t source = 3) {
@@ -103,6 +111,8 @@ TEST_F(WebAudioReceiverTest, RefusedHellosLeaveTheRegisteredSenderInPlace) {
       {"the packet names another process than the window's", kHostWindow, kOtherPid, true, true},
       {"another executable (or another copy in another folder)", kOtherWindow, kOtherPid, false, true},
       {"a window no process owns", 0x3000, 7, true, true},
+      {"the engine's own window and process", kEngineWindow, kEnginePid, true, true},
+      {"the engine's own process from a host's window", kHostWindow, kEnginePid, true, true},
       {"music input off", kOtherWindow, kOtherPid, true, false},
       {"no sender window", 0, kOtherPid, true, true},
   };
@@ -151,6 +161,8 @@ TEST_F(WebAudioReceiverTest, LevelsAndByeOnlyFromTheRegisteredWindowProcessAndSo
       {"levels from another window", packet(WebAudioKind::Levels, 200), kOtherWindow},
       {"bye with another source", packet(WebAudioKind::Bye, 0, kHostPid, 1), kHostWindow},
       {"bye from another window", packet(WebAudioKind::Bye), kOtherWindow},
+      {"levels from the engine's own window", packet(WebAudioKind::Levels, 200, kEnginePid), kEngineWindow},
+      {"bye from the engine's own window", packet(WebAudioKind::Bye, 0, kEnginePid), kEngineWindow},
   };
   for (const auto& c : refused) {
     EXPECT_FALSE(send(c.p, kStart + 100, c.from)) << c.what;

@@ -22,10 +22,13 @@ struct Engine {
   std::uint8_t mediaRunning = 1;
 };
 
-// Window w belongs to process w; only odd processes run the engine's executable.
+// Window w belongs to process w; only odd processes run the engine's executable, and
+// process 3 is the engine itself.
+constexpr std::uint32_t kEnginePid = 3;
 std::uint32_t window_process(std::uintptr_t window) { return static_cast<std::uint32_t>(window); }
 bool runs_engine_executable(std::uint32_t pid) { return pid % 2 == 1; }
-constexpr orvel::WebSenderQueries<std::uintptr_t> kQueries{&window_process, &runs_engine_executable};
+std::uint32_t own_process() { return kEnginePid; }
+constexpr orvel::WebSenderQueries<std::uintptr_t> kQueries{&window_process, &runs_engine_executable, &own_process};
 
 }  // namespace
 
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    orvel::kWebAudioPacketBytes, now, kQueries);
     if (engine.webTrack) {
       if (engine.webSenderWindow == 0 || engine.webSenderPid != engine.webSenderWindow) std::abort();
-      if (!runs_engine_executable(engine.webSenderPid)) std::abort();
+      if (!runs_engine_executable(engine.webSenderPid) || engine.webSenderPid == kEnginePid) std::abort();
     } else if (engine.webSenderWindow != 0 || engine.webLevelsTick != 0) {
       std::abort();
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "music/cover_cache.h"
+#include "music/sync_event.h"
 #include "settings/platform/com_adopt.h"
 #include "settings/platform/owned.h"
 
@@ -78,6 +79,15 @@ Bytes solid(const GUID& container, std::uint32_t width, std::uint32_t height, Rg
   return encode(container, width, height, [c](std::uint32_t, std::uint32_t) { return c; });
 }
 
+// The clock the reads are timed by: it moves only when a scripted stream reads.
+std::uint64_t testNow = 1000000;
+std::uint64_t test_clock() { return testNow; }
+
+std::optional<Bytes> read_file(IStream* stream) {
+  const SyncEvent never(EventReset::Manual);
+  return read_cover_file(stream, never, &test_clock);
+}
+
 ComPtr<IStream> memory_stream(const Bytes& bytes) {
   ComPtr<IStream> stream;
   orvel::win::adopt(stream, SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
@@ -97,7 +107,7 @@ void expect_all_pixels(const DecodedCover& cover, Rgba c, int tolerance) {
 
 // The cover step as the media-session poll runs it on a thumbnail stream (null: none).
 void read_cover(CoverCache& cache, IStream* stream, PlayerKind kind) {
-  const std::optional<Bytes> bytes = stream != nullptr ? read_cover_file(stream) : std::nullopt;
+  const std::optional<Bytes> bytes = stream != nullptr ? read_file(stream) : std::nullopt;
   if (!bytes) {
     drop_cover(cache);
     return;
@@ -200,9 +210,9 @@ TEST_F(CoverDecodeTest, FileSizeLimitsApplyToTheStream) {
   tooLarge.push_back(0);
   const Bytes seven(jpeg.begin(), jpeg.begin() + 7);
 
-  EXPECT_FALSE(read_cover_file(memory_stream(seven).Get()));
-  EXPECT_FALSE(read_cover_file(memory_stream(tooLarge).Get()));
-  const auto read = read_cover_file(memory_stream(largest).Get());
+  EXPECT_FALSE(read_file(memory_stream(seven).Get()));
+  EXPECT_FALSE(read_file(memory_stream(tooLarge).Get()));
+  const auto read = read_file(memory_stream(largest).Get());
   ASSERT_TRUE(read);
   EXPECT_EQ(*read, largest);
 
@@ -238,15 +248,19 @@ TEST_F(CoverDecodeTest, SameBytesKeepTheTrackAndOneChangedByteMakesANewOne) {
   EXPECT_EQ(cache.track->pixels, first->pixels);
 }
 
-// A stream that hands out at most chunk bytes per Read and can report more bytes than
-// it holds or fail its Stat or Read. Lives on the test's stack; reference counts are kept
-// only for form.
+// A stream that hands out at most chunk bytes per Read, each Read taking msPerRead of
+// the test clock, and can report more bytes than it holds, fail its Stat or Read, or set
+// an event at a given Read. Lives on the test's stack; reference counts are kept only
+// for form.
 class ScriptedStream : public IStream {
  public:
   ScriptedStream(Bytes data, ULONG chunk) : data_(std::move(data)), chunk_(chunk) { reportedSize = data_.size(); }
   std::size_t reportedSize = 0;
   bool failStat = false;
   bool failRead = false;
+  std::uint64_t msPerRead = 0;
+  const SyncEvent* setAtRead = nullptr;
+  int setAt = 0;
   int reads = 0;
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
@@ -262,6 +276,8 @@ class ScriptedStream : public IStream {
   ULONG STDMETHODCALLTYPE Release() override { return --refs_; }
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG wanted, ULONG* got) override {
     ++reads;
+    testNow += msPerRead;
+    if (setAtRead != nullptr && reads == setAt) setAtRead->set();
     if (failRead) return E_FAIL;
     const ULONG n = static_cast<ULONG>(std::min<std::size_t>({wanted, chunk_, data_.size() - position_}));
     std::copy_n(data_.data() + position_, n, static_cast<std::uint8_t*>(buffer));
@@ -300,7 +316,7 @@ TEST_F(CoverDecodeTest, StreamReadsContinueUntilCompleteOrStalled) {
   {
     SCOPED_TRACE("short reads");
     ScriptedStream stream(file, 1000);
-    const auto read = read_cover_file(&stream);
+    const auto read = read_file(&stream);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, file);
     EXPECT_EQ(stream.reads, 5);
@@ -309,28 +325,59 @@ TEST_F(CoverDecodeTest, StreamReadsContinueUntilCompleteOrStalled) {
     SCOPED_TRACE("stream ends before its reported size");
     ScriptedStream stream(file, 1000);
     stream.reportedSize = 6000;
-    EXPECT_FALSE(read_cover_file(&stream));
+    EXPECT_FALSE(read_file(&stream));
   }
   {
     SCOPED_TRACE("failing read");
     ScriptedStream stream(file, 1000);
     stream.failRead = true;
-    EXPECT_FALSE(read_cover_file(&stream));
+    EXPECT_FALSE(read_file(&stream));
   }
   {
     SCOPED_TRACE("failing stat");
     ScriptedStream stream(file, 1000);
     stream.failStat = true;
-    EXPECT_FALSE(read_cover_file(&stream));
+    EXPECT_FALSE(read_file(&stream));
   }
   {
     SCOPED_TRACE("reported size past the limit: nothing is read");
     ScriptedStream stream(file, 1000);
     stream.reportedSize = kMaxCoverFileBytes + 1;
-    EXPECT_FALSE(read_cover_file(&stream));
+    EXPECT_FALSE(read_file(&stream));
     stream.reportedSize = std::size_t{1} << 40;
-    EXPECT_FALSE(read_cover_file(&stream));
+    EXPECT_FALSE(read_file(&stream));
     EXPECT_EQ(stream.reads, 0);
+  }
+}
+
+TEST_F(CoverDecodeTest, AStreamThatTricklesOrIsStoppedIsGivenUpBetweenReads) {
+  // The largest file, one byte a millisecond: over an hour of the stream's time.
+  Bytes file(kMaxCoverFileBytes, 0xFF);
+  {
+    SCOPED_TRACE("trickling past the deadline");
+    ScriptedStream stream(file, 1);
+    stream.msPerRead = 1;
+    const SyncEvent never(EventReset::Manual);
+    EXPECT_FALSE(read_cover_file(&stream, never, &test_clock));
+    EXPECT_EQ(stream.reads, static_cast<int>(kCoverReadDeadlineMs)) << "read for as long as the deadline allows";
+  }
+  {
+    SCOPED_TRACE("stopped while trickling");
+    const SyncEvent stop(EventReset::Manual);
+    ScriptedStream stream(file, 1);
+    stream.setAtRead = &stop;
+    stream.setAt = 3;
+    EXPECT_FALSE(read_cover_file(&stream, stop, &test_clock));
+    EXPECT_EQ(stream.reads, 3) << "no Read after the stop";
+  }
+  {
+    SCOPED_TRACE("a stream that just keeps within the deadline");
+    ScriptedStream stream(Bytes(file.begin(), file.begin() + 100), 20);
+    stream.msPerRead = kCoverReadDeadlineMs / 5 - 1;
+    const SyncEvent never(EventReset::Manual);
+    const auto read = read_cover_file(&stream, never, &test_clock);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->size(), 100u);
   }
 }
 

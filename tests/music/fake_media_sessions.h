@@ -300,7 +300,7 @@ class FakeMediaSessions {
           return f.make_request(s.thumbnailOpen, Kind::Stream, obj(o).session);
         },
         .read_thumbnail =
-            [](void* self, MediaObject* o, std::vector<std::uint8_t>& bytes) {
+            [](void* self, MediaObject* o, const SyncEvent&, std::vector<std::uint8_t>& bytes) {
               const FakeSession& s = session_of(self, o);
               if (!s.thumbnailReadable || !s.thumbnail) return false;
               bytes = *s.thumbnail;

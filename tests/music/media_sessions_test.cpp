@@ -613,6 +613,49 @@ TEST(MediaSessions, TheTokenStaysWhileTheCommandSessionAndItsButtonsStay) {
   EXPECT_NE(media.poll().token, fewer) << "another player";
 }
 
+TEST(MediaSessions, ATokenOutlivesAStateWithoutButtonsByOnePollOnly) {
+  const struct {
+    const char* name;
+    std::function<void(FakeSession&)> hide;
+  } states[] = {
+      {"the player offers no button",
+       [](FakeSession& s) { s.play = s.pause = s.toggle = s.next = s.previous = Flag::Off; }},
+      {"no session is chosen", [](FakeSession& s) { s.status = 3; }},
+  };
+  for (const auto& state : states) {
+    for (const int polls : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << state.name << ", " << polls << " poll(s)");
+      Sessions media;
+      media.fake.sessions = {player(kSpotify)};
+      const std::uint64_t shown = media.poll().token;
+      ASSERT_NE(shown, 0u);
+      const FakeSession saved = media.fake.sessions[0];
+      state.hide(media.fake.sessions[0]);
+      for (int i = 0; i < polls; ++i) EXPECT_EQ(media.poll().token, 0u);
+      media.fake.sessions[0] = saved;  // the player could take the command again
+      media.command(shown, PlaybackCommand::Next, true);
+      const std::vector<SentCommand> reached{{0, SessionCommand::SkipNext}};
+      EXPECT_EQ(media.fake.commands, polls == 1 ? reached : std::vector<SentCommand>{})
+          << "a click on the state shown before the latest poll only";
+    }
+  }
+
+  SCOPED_TRACE("the same player offers its buttons again");
+  Sessions media;
+  media.fake.sessions = {player(kSpotify)};
+  const std::uint64_t shown = media.poll().token;
+  media.fake.sessions[0].status = 3;
+  (void)media.poll();
+  media.fake.sessions[0].status = kSessionPlaying;
+  const std::uint64_t again = media.poll().token;
+  ASSERT_NE(again, 0u);
+  EXPECT_NE(again, shown);
+  media.command(shown, PlaybackCommand::Next, true);
+  EXPECT_TRUE(media.fake.commands.empty()) << "shown two polls ago";
+  media.command(again, PlaybackCommand::Next, true);
+  EXPECT_EQ(media.fake.commands, (std::vector<SentCommand>{{0, SessionCommand::SkipNext}}));
+}
+
 struct RouteCase {
   const char* name;
   int token;  // 0 none, 1 the latest, 2 the one before, 3 older

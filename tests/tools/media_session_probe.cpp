@@ -110,9 +110,12 @@ void probe_properties(IGlobalSystemMediaTransportControlsSession* session) {
              "CreateStreamOverRandomAccessStream")) {
     return;
   }
-  const std::optional<std::vector<std::uint8_t>> bytes = read_cover_file(com.Get());
+  const SyncEvent never(EventReset::Manual);
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      read_cover_file(com.Get(), never, [] { return static_cast<std::uint64_t>(::GetTickCount64()); });
   if (!bytes) {
-    std::printf("    thumbnail unreadable or outside 8..4194304 bytes\n");
+    std::printf("    thumbnail unreadable, outside 8..4194304 bytes or slower than %llu ms\n",
+                static_cast<unsigned long long>(kCoverReadDeadlineMs));
     return;
   }
   const CoverFormat format = sniff_cover_format(*bytes);
