@@ -1,20 +1,6 @@
 // The draft preview as an editor: which edit a page offers, where a press lands, and
 // what a drag writes into the page controls. Coordinates are the preview's signed client
 // pixels; width and height its client size.
-//
-// The preview window calls these from its mouse messages:
-// - WM_LBUTTONDOWN: by preview_edit_mode(page, draft):
-//   BarArea: press_bar_area(x, y, W, H, dpi, draft.bars); a drag -> keep it, capture.
-//   MediaWidget: press_media_widget(x, y, W, H, draft, demo playback state):
-//     PlayPause -> set checkbox 114 to the opposite of Animate demo and send the main
-//                  window WM_COMMAND for 114;
-//     Previous / Next -> press_demo_song (preview_geometry_demo.h), invalidate;
-//     Widget -> keep the grab offset, drag mode 32, capture, cursor IDC_SIZEALL.
-// - WM_MOUSEMOVE while dragging: with the loading guard set, write drag_bar_edges into
-//   edits 200..203 (left, right, top, bottom) or drag_media_widget into edits 220, 221
-//   (after clearing checkbox 143 "Use suggested position"); clear the guard, then
-//   read_controls, and invalidate the preview when it succeeds.
-// - WM_LBUTTONUP releases the capture; WM_CAPTURECHANGED ends the drag.
 #pragma once
 
 #include <cstdint>
