@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orvel/build_config.h"
 #include "render/widget_title.h"
-#include "settings/ascii_text.h"
 #include "settings/browser_host_registration.h"
 #include "settings/file_access.h"
 #include "settings/path_rules.h"
@@ -84,8 +82,6 @@ BOOL CALLBACK set_font_proc(HWND child, LPARAM font) {
 }
 
 std::wstring privacy_terms_path() { return containing_folder(module_path()) + L"Music-Privacy.txt"; }
-
-std::wstring add_on_store_target() { return L"microsoft-edge:" + widen_ascii(build::addOnStoreAddress); }
 
 void set_up_web_audio(StudioApp& app) {
   if (!register_browser_host()) {
