@@ -288,6 +288,14 @@ LRESULT CALLBACK studio_window_proc(HWND window, UINT message, WPARAM wParam, LP
       ::KillTimer(window, kStatusPollTimer);
       ::PostQuitMessage(0);
       return 0;
+    case WM_QUERYENDSESSION:
+      // Sign-out and shut-down end the studio without WM_CLOSE, possibly before the
+      // drafts' 500 ms save timer fires.
+      save_style_drafts(*app);
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) save_style_drafts(*app);
+      return 0;
     case WM_SIZE:
       if (!app->titleStatic) return 0;
       if (wParam != SIZE_MINIMIZED) layout_controls(*app);
