@@ -84,8 +84,18 @@ void paint(StudioApp& app, HWND window) {
   PAINTSTRUCT ps{};
   const HDC dc = ::BeginPaint(window, &ps);
   const ClientSize size = client_size(window);
-  if (!draw_preview(app, window, std::max(1, size.width), std::max(1, size.height))) show_unavailable(app, window, dc);
+  const bool drawn = draw_preview(app, window, std::max(1, size.width), std::max(1, size.height));
+  if (!drawn) show_unavailable(app, window, dc);
   ::EndPaint(window, &ps);
+  // Without animation nothing else may repaint soon, and a lost device is usually back
+  // for the next paint: ask for one. A failure right after it waits for the next change,
+  // so a device that stays gone does not keep the thread painting.
+  if (drawn) {
+    app.previewRetryAsked = false;
+  } else if (!app.previewRetryAsked) {
+    app.previewRetryAsked = true;
+    ::InvalidateRect(window, nullptr, FALSE);
+  }
 }
 
 void press(StudioApp& app, HWND window, int x, int y) {
