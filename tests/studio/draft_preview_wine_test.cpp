@@ -1,15 +1,20 @@
 // The draft preview window under Wine: a paint that finds no render target asks for one
-// more, so the preview comes back without waiting for a control to change.
+// more, so the preview comes back without waiting for a control to change; and a drag
+// move that writes nothing new leaves the page controls alone.
 #include "studio/draft_preview.h"
 
+#include <commctrl.h>
 #include <d2d1.h>
 #include <wrl/client.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
+#include "studio/page_tables.h"
 #include "studio/studio_app.h"
+#include "studio/studio_pages.h"
 #include "tests/tools/test_com_object.h"
 
 namespace orvel {
@@ -107,6 +112,12 @@ int run_until_idle() {
   return handled;
 }
 
+std::wstring text_of(HWND window) {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  return text;
+}
+
 class DraftPreview : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -174,6 +185,48 @@ TEST_F(DraftPreview, ATargetThatStaysRefusedIsAskedForOnceMoreThenAtTheNextChang
   ::InvalidateRect(preview, nullptr, FALSE);
   EXPECT_LT(run_until_idle(), kMessageBound);
   EXPECT_TRUE(app_.previewTarget);
+}
+
+// The Orvel Settings page of Neon Bars, its controls on a hidden stand-in of the studio
+// window, and the left edge of the bar area dragged in the preview.
+TEST_F(DraftPreview, ADragMoveWithinTheSamePercentLeavesThePageAlone) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  ASSERT_TRUE(::InitCommonControlsEx(&controls));
+  app_.instance = ::GetModuleHandleW(nullptr);
+  app_.mainWindow =
+      ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 800, 600, nullptr, nullptr, app_.instance, nullptr);
+  ASSERT_NE(app_.mainWindow, nullptr);
+  app_.statusLine = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 20, app_.mainWindow, nullptr,
+                                      app_.instance, nullptr);
+  create_page_controls(app_);
+  app_.page = kOrvelSettingsPage;
+  load_controls(app_);
+  ASSERT_EQ(preview_edit_mode(app_.page, app_.draft), PreviewEditMode::BarArea);
+  const HWND preview = open_preview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_LT(run_until_idle(), kMessageBound);
+
+  const auto left = static_cast<int>(app_.draft.bars.BarLeft);
+  const int edgeX = kWidth * left / 100;
+  const auto mouse = [preview](UINT message, int x) {
+    ::SendMessageW(preview, message, MK_LBUTTON, MAKELPARAM(x, kHeight / 2));
+  };
+  mouse(WM_LBUTTONDOWN, edgeX);
+  mouse(WM_MOUSEMOVE, edgeX + 40);  // 10 % of 400 pixels
+  ASSERT_EQ(static_cast<int>(app_.draft.bars.BarLeft), left + 10);
+  EXPECT_EQ(::GetDlgItemInt(app_.mainWindow, value_edit_id(kBarLeftRow), nullptr, FALSE), static_cast<UINT>(left + 10));
+
+  ::ValidateRect(preview, nullptr);
+  ::SetWindowTextW(app_.statusLine, L"");
+  mouse(WM_MOUSEMOVE, edgeX + 41);  // 10.25 %: still 10
+  EXPECT_FALSE(has_update_region(preview));
+  EXPECT_EQ(text_of(app_.statusLine), L"") << "the page was validated again";
+
+  mouse(WM_MOUSEMOVE, edgeX + 80);
+  EXPECT_EQ(static_cast<int>(app_.draft.bars.BarLeft), left + 20);
+  EXPECT_TRUE(has_update_region(preview));
+  EXPECT_NE(text_of(app_.statusLine), L"");
+  mouse(WM_LBUTTONUP, edgeX + 80);
 }
 
 }  // namespace
