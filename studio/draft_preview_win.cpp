@@ -84,8 +84,18 @@ void paint(StudioApp& app, HWND window) {
   PAINTSTRUCT ps{};
   const HDC dc = ::BeginPaint(window, &ps);
   const ClientSize size = client_size(window);
-  if (!draw_preview(app, window, std::max(1, size.width), std::max(1, size.height))) show_unavailable(app, window, dc);
+  const bool drawn = draw_preview(app, window, std::max(1, size.width), std::max(1, size.height));
+  if (!drawn) show_unavailable(app, window, dc);
   ::EndPaint(window, &ps);
+  // Without animation nothing else may repaint soon, and a lost device is usually back
+  // for the next paint: ask for one. A failure right after it waits for the next change,
+  // so a device that stays gone does not keep the thread painting.
+  if (drawn) {
+    app.previewRetryAsked = false;
+  } else if (!app.previewRetryAsked) {
+    app.previewRetryAsked = true;
+    ::InvalidateRect(window, nullptr, FALSE);
+  }
 }
 
 void press(StudioApp& app, HWND window, int x, int y) {
@@ -132,18 +142,22 @@ void set_number(const StudioApp& app, int id, std::int32_t value) {
   ::SetDlgItemInt(app.mainWindow, id, static_cast<UINT>(value), FALSE);
 }
 
-// The drag goes through the value edits, as if typed, and is validated once.
+// The drag goes through the value edits, as if typed, and is validated once; a move
+// that would write what the last one wrote does nothing.
 void drag_to(StudioApp& app, HWND window, int x, int y) {
   if (app.drag.mode == 0) return;
   const ClientSize size = client_size(window);
-  app.loading = 1;
   if (app.drag.mode == kDragMediaWidget) {
-    ::CheckDlgButton(app.mainWindow, kSuggestedPositionCheck, BST_UNCHECKED);
     const CoverPosition at = drag_media_widget(x, y, app.grabDx, app.grabDy, size.width, size.height);
+    if (!drag_move_writes(app.drag, at)) return;
+    app.loading = 1;
+    ::CheckDlgButton(app.mainWindow, kSuggestedPositionCheck, BST_UNCHECKED);
     set_number(app, value_edit_id(kCoverXRow), at.x);
     set_number(app, value_edit_id(kCoverYRow), at.y);
   } else {
     const BarEdges edges = drag_bar_edges(app.drag, x, y, size.width, size.height);
+    if (!drag_move_writes(app.drag, edges)) return;
+    app.loading = 1;
     set_number(app, value_edit_id(kBarLeftRow), edges.left);
     set_number(app, value_edit_id(kBarLeftRow + 1), edges.right);
     set_number(app, value_edit_id(kBarLeftRow + 2), edges.top);

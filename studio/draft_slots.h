@@ -1,24 +1,6 @@
 // The draft model's rules: which style slot an edit lands in, what a style switch puts
 // into the draft, "Reset visual defaults", and the texts of "Apply to desktop".
 //
-// How the studio calls them:
-// - After every successful read_controls (and so inside load_controls):
-//     if (store_draft_in_slot(styleDrafts, draft, !dataFolder.empty()))
-//       { stylesDirty = 1; SetTimer(mainWindow, 3, 500, nullptr); }
-// - Style combo 101 or 134 changed to v:
-//     const StyleSwitch s = switch_draft_style(styleDrafts, draft, v, !dataFolder.empty());
-//     if (s.markDirty) { stylesDirty = 1; SetTimer(mainWindow, 3, 500, nullptr); }
-//     if (s.switched) load_controls(app);  // its slot rule marks the drafts dirty again
-// - Command 113: reset_visual_defaults(draft); load_controls(app).
-// - Command 115 "Revert draft": draft = saved; load_controls(app). The slot rule inside
-//   load_controls then stores the reverted design in the slot of its Style; the other
-//   slots keep their designs.
-// - Apply: read_controls; save_settings; saved = draft; save_style_drafts; then the
-//   engine: no window -> launch_sibling("OrvelWallpaper.exe", "--startup") and
-//   apply_launch_outcome; a window -> SendMessageTimeoutW(reload id, wParam 1, 0,
-//   SMTO_ABORTIFHUNG, 150 ms) and apply_reload_outcome; the status line shows
-//   apply_status_text; then poll_engine_status.
-//
 // Without a data folder the slots still follow the edits in memory, so switching styles
 // and back keeps the edits of the session; only the file and its save timer are skipped.
 #pragma once

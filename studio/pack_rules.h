@@ -1,17 +1,6 @@
 // Wallpaper packs (".orvel" files): the pack text of one visual design, read strictly
 // and size-limited because a pack is outside input. Loading one changes only the
 // draft's visual part; the user still applies it.
-//
-// The Library page's commands:
-// - import (command 119): after the open dialog, has_import_extension(path) or the status
-//   line shows kPackWrongExtensionText; then load_pack (read_pack, pack_library_files.h);
-//   on success copy_pack_to_library and, when that fails, kPackCopySkippedText, else
-//   refresh_pack_library.
-// - load_pack: read_pack -> set_visual_part(draft, pack); load_controls;
-//   kPackLoadedText. Nothing -> kPackNotSupportedText, the draft unchanged.
-// - export (command 121): read_controls; the save dialog with kPackExportFileName and the
-//   default extension "orvel"; write_pack(path, visual_part(draft), true);
-//   kPackExportedText or kPackExportFailedText.
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,13 @@ std::int32_t divisor_size(std::int32_t size) { return size < 2 ? 1 : size; }
 
 bool within(float v, float start, float length) { return v >= start && v < start + length; }
 
+template <class T>
+bool remember_if_new(std::optional<T>& written, const T& value) {
+  if (written == value) return false;
+  written = value;
+  return true;
+}
+
 }  // namespace
 
 PreviewEditMode preview_edit_mode(std::int32_t page, const WallpaperSettings& draft) {
@@ -118,6 +125,12 @@ CoverPosition drag_media_widget(std::int32_t x, std::int32_t y, float grabDx, fl
     return static_cast<std::int32_t>(std::clamp(p, 0LL, 100LL));
   };
   return {percent(static_cast<float>(x) - grabDx, width), percent(static_cast<float>(y) - grabDy, height)};
+}
+
+bool drag_move_writes(BarAreaDrag& drag, const BarEdges& edges) { return remember_if_new(drag.writtenEdges, edges); }
+
+bool drag_move_writes(BarAreaDrag& drag, const CoverPosition& cover) {
+  return remember_if_new(drag.writtenCover, cover);
 }
 
 }  // namespace orvel

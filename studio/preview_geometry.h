@@ -1,23 +1,10 @@
 // The draft preview as an editor: which edit a page offers, where a press lands, and
 // what a drag writes into the page controls. Coordinates are the preview's signed client
 // pixels; width and height its client size.
-//
-// The preview window calls these from its mouse messages:
-// - WM_LBUTTONDOWN: by preview_edit_mode(page, draft):
-//   BarArea: press_bar_area(x, y, W, H, dpi, draft.bars); a drag -> keep it, capture.
-//   MediaWidget: press_media_widget(x, y, W, H, draft, demo playback state):
-//     PlayPause -> set checkbox 114 to the opposite of Animate demo and send the main
-//                  window WM_COMMAND for 114;
-//     Previous / Next -> press_demo_song (preview_geometry_demo.h), invalidate;
-//     Widget -> keep the grab offset, drag mode 32, capture, cursor IDC_SIZEALL.
-// - WM_MOUSEMOVE while dragging: with the loading guard set, write drag_bar_edges into
-//   edits 200..203 (left, right, top, bottom) or drag_media_widget into edits 220, 221
-//   (after clearing checkbox 143 "Use suggested position"); clear the guard, then
-//   read_controls, and invalidate the preview when it succeeds.
-// - WM_LBUTTONUP releases the capture; WM_CAPTURECHANGED ends the drag.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "music/playback_state.h"
 #include "settings/settings_record.h"
@@ -51,11 +38,21 @@ struct BarEdges {
   bool operator==(const BarEdges&) const = default;
 };
 
+struct CoverPosition {
+  std::int32_t x = 0;  // Cover X (%)
+  std::int32_t y = 0;  // Cover Y (%)
+  bool operator==(const CoverPosition&) const = default;
+};
+
+// A drag of the bar area or, with mode kDragMediaWidget, of the media widget.
 struct BarAreaDrag {
   std::int32_t mode = 0;  // 0: the press missed the area, nothing to capture
   std::int32_t startX = 0;
   std::int32_t startY = 0;
   BarEdges atPress;
+  // What the drag's last move wrote into the page; nothing before its first move.
+  std::optional<BarEdges> writtenEdges;
+  std::optional<CoverPosition> writtenCover;
 };
 
 // Presses within MulDiv(8, dpi, 96) pixels of an edge grab that edge (the nearer one,
@@ -83,14 +80,15 @@ struct WidgetPressResult {
                                                    std::int32_t height, const WallpaperSettings& draft,
                                                    const PlaybackState& playback);
 
-struct CoverPosition {
-  std::int32_t x = 0;  // Cover X (%)
-  std::int32_t y = 0;  // Cover Y (%)
-  bool operator==(const CoverPosition&) const = default;
-};
-
 // Where the widget centre goes, in percent of the preview, clamped to 0..100.
 [[nodiscard]] CoverPosition drag_media_widget(std::int32_t x, std::int32_t y, float grabDx, float grabDy,
                                               std::int32_t width, std::int32_t height);
+
+// Whether a move writes these values into the page and validates it: only when they
+// differ from what the drag's previous move wrote, since most moves stay within one
+// percent and a validation reads and refreshes the whole page. The first move always
+// writes (a widget drag also clears "Use suggested position" then). Remembers them.
+[[nodiscard]] bool drag_move_writes(BarAreaDrag& drag, const BarEdges& edges);
+[[nodiscard]] bool drag_move_writes(BarAreaDrag& drag, const CoverPosition& cover);
 
 }  // namespace orvel

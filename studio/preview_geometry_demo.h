@@ -1,14 +1,5 @@
 // What the draft preview shows instead of music: a synthetic spectrum shaped and
 // smoothed like the engine's levels, three demo songs and a procedural demo cover.
-//
-// The studio keeps one PreviewDemo (with its time base, the steady-clock time taken at
-// start-up). Its preview window, on WM_PAINT after the render target is ready:
-//   const PreviewFrame f = advance_preview_frame(demo, now, timeBase, draft);
-//   draw_scene(draft, palette, f.levels, W, H, edit overlay, draft.widget,
-//              preview_track(draft, playerKind), f.discAngle, demo_playback_state(demo, draft));
-// "Animate demo" (command 114) calls set_demo_animation, then update_animation_timer
-// (timer 1 at 16 ms while animating and not minimised) and invalidates the preview.
-// The demo widget's previous and next buttons call press_demo_song.
 #pragma once
 
 #include <cstdint>

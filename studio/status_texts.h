@@ -1,19 +1,6 @@
 // The engine status poll's rules: which of the engine's registered messages to ask, and
 // how their reply values become the engine status text, the display size, the session
 // palette and the preview's player kind.
-//
-// poll_engine_status (start-up, timer 2 every 1000 ms unless minimized,
-// WM_DISPLAYCHANGE, a tab switch, the colour-mode combo, the end of Apply) calls
-// gather_engine_replies with an asker that finds the window of class
-// `OrvelWallpaperControls` once and answers each EngineMessage with
-// SendMessageTimeoutW(engine, id, 0, 0, SMTO_ABORTIFHUNG, 55 ms) as the low 32 bits of
-// the reply, or nothing when there is no engine window, the message id is 0 or the
-// call failed. Then, with engine_status_outcome:
-// - display: the engine's size when given, else display_pixels of the primary monitor;
-//   a size other than displayWidth/displayHeight is stored and runs layout_controls;
-// - sessionPalette: when set, store it and repaint control 122 and the preview;
-// - playerKind: when set, store it and repaint the preview;
-// - text: SetWindowTextW(engineStatus) only when it differs from lastEngineText.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +39,8 @@ struct StatusPollContext {
 // The music state is shown on the Music page and picks the preview's demo cover.
 [[nodiscard]] bool wants_music_status(const StatusPollContext& context);
 
-// ask(EngineMessage) -> std::optional<std::uint32_t>, as described above.
+// ask(EngineMessage) -> std::optional<std::uint32_t>: the reply's low 32 bits, or nothing
+// when there is no engine window, the message was not registered or the call failed.
 template <class Ask>
 [[nodiscard]] EngineReplies gather_engine_replies(const StatusPollContext& context, Ask&& ask) {
   EngineReplies replies;

@@ -129,6 +129,7 @@ struct StudioApp {
   Microsoft::WRL::ComPtr<ID2D1Factory> d2dFactory;              // null when it could not be made
   Microsoft::WRL::ComPtr<ID2D1HwndRenderTarget> previewTarget;  // null until the first paint
   SceneRenderer previewRenderer;
+  bool previewRetryAsked = false;  // a failed paint asked for another; cleared by a drawn one
 
   // The pack library: entry i is item i of the pack combo box (studio_packs.h).
   std::vector<std::wstring> packPaths;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "orvel/build_config.h"
+#include "settings/ascii_text.h"
 #include "studio/page_tables.h"
 
 namespace orvel {
@@ -75,5 +77,7 @@ ColorRef* draft_color_of(WallpaperSettings& draft, StudioCommand command) {
       return nullptr;
   }
 }
+
+std::wstring add_on_store_target() { return L"microsoft-edge:" + widen_ascii(build::addOnStoreAddress); }
 
 }  // namespace orvel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "settings/settings_record.h"
 
@@ -44,5 +45,9 @@ enum class StudioCommand : std::uint8_t {
 // The draft colour a colour-pick command edits (the glow colour is the widget's); null
 // for every other command.
 [[nodiscard]] ColorRef* draft_color_of(WallpaperSettings& draft, StudioCommand command);
+
+// What "Get Edge extension" asks the shell to open: the web-audio extension's store page
+// in Edge.
+[[nodiscard]] std::wstring add_on_store_target();
 
 }  // namespace orvel

@@ -7,9 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "orvel/build_config.h"
 #include "render/widget_title.h"
-#include "settings/ascii_text.h"
 #include "settings/browser_host_registration.h"
 #include "settings/file_access.h"
 #include "settings/path_rules.h"
@@ -84,8 +82,6 @@ BOOL CALLBACK set_font_proc(HWND child, LPARAM font) {
 }
 
 std::wstring privacy_terms_path() { return containing_folder(module_path()) + L"Music-Privacy.txt"; }
-
-std::wstring add_on_store_target() { return L"microsoft-edge:" + widen_ascii(build::addOnStoreAddress); }
 
 void set_up_web_audio(StudioApp& app) {
   if (!register_browser_host()) {
@@ -291,6 +287,14 @@ LRESULT CALLBACK studio_window_proc(HWND window, UINT message, WPARAM wParam, LP
       ::KillTimer(window, kPreviewTimer);
       ::KillTimer(window, kStatusPollTimer);
       ::PostQuitMessage(0);
+      return 0;
+    case WM_QUERYENDSESSION:
+      // Sign-out and shut-down end the studio without WM_CLOSE, possibly before the
+      // drafts' 500 ms save timer fires.
+      save_style_drafts(*app);
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam) save_style_drafts(*app);
       return 0;
     case WM_SIZE:
       if (!app->titleStatic) return 0;

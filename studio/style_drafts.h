@@ -1,11 +1,5 @@
 // One remembered visual design per wallpaper style, the pack text that carries one
 // design, and style-drafts.ini, which holds all six between runs of the studio.
-//
-// The studio keeps a StyleDraftSet beside its saved settings and its draft. At start-up:
-// StyleDraftSet::from_settings(saved); then, with a data folder, load_style_drafts
-// (style_drafts_files.h) and, when it gives a set, take that set and copy its current
-// slot into the draft with set_visual_part (the draft keeps its system and widget
-// blocks). Which slot an edit or a style switch touches is draft_slots.h.
 #pragma once
 
 #include <array>

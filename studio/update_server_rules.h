@@ -1,12 +1,5 @@
 // The update-server field of the System page ("Cloudflare Pages URL", edit 142) and
 // what "Check for updates" (command 138) stores from it before it starts the updater.
-//
-// save_update_server: GetDlgItemTextW(142) into 128 characters; update_host_from_field;
-// nothing -> status line update_server_message(), return false (the updater is not
-// started). Else read_update_host(dataFolder) and, when update_host_needs_write, the
-// normalised host with write_update_host; a failed write -> kUpdateServerSaveFailedText,
-// return false. Then launch_sibling("OrvelUpdate.exe") and, when it fails,
-// kUpdateCheckerMissingText. Success shows nothing: the updater has its own messages.
 #pragma once
 
 #include <optional>

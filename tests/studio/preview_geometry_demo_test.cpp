@@ -22,6 +22,28 @@ WallpaperSettings with_widget(WidgetStyle shape) {
   return draft;
 }
 
+// Worked out from the formulas: x = sin(k t - 0.79 i) / 2 + 1/2 (k 8.4 for the bass bands
+// 0-7, else 5.2), y = sin(0.54 i + 3.2 t) / 2 + 1/2, level (0.23 y + 0.53 x^2 + 0.2)(1 - 0.012 i).
+struct BandValue {
+  std::size_t band;
+  float level;
+};
+// t = 0: band 0 is (0.23 / 2 + 0.53 / 4 + 0.2) = 0.4475.
+constexpr BandValue kAtZero[] = {{0, 0.447500f}, {7, 0.569940f}, {8, 0.299826f}, {21, 0.465868f}, {31, 0.348686f}};
+// t = 0.84, the moment shown without animation.
+constexpr BandValue kStill[] = {{0, 0.747486f},  {1, 0.427864f},  {7, 0.792891f}, {8, 0.354302f},
+                                {21, 0.498454f}, {22, 0.340316f}, {31, 0.237467f}};
+
+template <std::size_t N>
+void expect_bands(const BandLevels& levels, const BandValue (&expected)[N]) {
+  for (const BandValue& b : expected) EXPECT_NEAR(levels[b.band], b.level, 1e-5f) << "band " << b.band;
+}
+
+TEST(DemoSpectrum, TwoTravellingWavesWithFasterBass) {
+  expect_bands(demo_spectrum(0.0f), kAtZero);
+  expect_bands(demo_spectrum(0.84f), kStill);
+}
+
 TEST(DemoSpectrum, StaysWithinTheLevelRangeAndMoves) {
   for (const float t : {0.0f, 0.84f, 3.3f, 47.0f}) {
     for (const float level : demo_spectrum(t)) {
@@ -38,7 +60,7 @@ TEST(PreviewFrame, WithoutAnimationEveryPaintShowsTheSameMoment) {
   const PreviewFrame first = advance_preview_frame(demo, kBase + 100 * kMs, kBase, draft);
   const PreviewFrame later = advance_preview_frame(demo, kBase + 7000 * kMs, kBase, draft);
   EXPECT_EQ(first.levels, later.levels);
-  expect_levels_near(first.levels, demo_spectrum(kStillDemoSeconds));
+  expect_bands(first.levels, kStill);  // the default response passes the levels through
   EXPECT_EQ(first.discAngle, 0.0f);
   EXPECT_EQ(demo.demoClock, 34.0f) << "the song stands still";
 }
@@ -166,8 +188,26 @@ TEST(DemoTrack, AnOpaqueCoverWithABrightDiscAndAnAccent) {
   for (std::size_t i = 3; i < track->pixels.size(); i += 4) ASSERT_EQ(track->pixels[i], 255) << i;
   EXPECT_NE(track->accent, 0u);
 
-  const auto red = [&](std::size_t column, std::size_t row) { return track->pixels[(row * 192 + column) * 4 + 2]; };
-  EXPECT_GT(red(119, 69), red(10, 69)) << "the disc at (0.62, 0.36) is brighter than the left of the cover";
+  // Worked out from the formulas with u = column / 192, v = row / 192: q = base +
+  // 0.17 sin(23 v + 6 u^2) within 0..1, base 0.88 inside the disc (u - 0.62)^2 + (v - 0.36)^2
+  // < 0.046 and 0.42 u + 0.2 outside; blue 67 + 45 q, green 32 + 140 q, red 37 + 218 q,
+  // each cut to a whole number.
+  struct Pixel {
+    std::size_t column, row;
+    std::uint8_t blue, green, red;
+  };
+  for (const Pixel& p : {
+           Pixel{119, 69, 99, 133, 195},   // inside the disc, q 0.7251
+           Pixel{119, 40, 112, 172, 255},  // inside the disc, q 1.0035 held at 1
+           Pixel{10, 69, 83, 84, 119},     // q 0.3765
+           Pixel{60, 150, 79, 71, 98},     // q 0.2818
+           Pixel{191, 191, 90, 106, 152},  // q 0.5299
+       }) {
+    const std::uint8_t* bgra = &track->pixels[(p.row * 192 + p.column) * 4];
+    EXPECT_EQ(bgra[0], p.blue) << p.column << ", " << p.row;
+    EXPECT_EQ(bgra[1], p.green) << p.column << ", " << p.row;
+    EXPECT_EQ(bgra[2], p.red) << p.column << ", " << p.row;
+  }
 }
 
 TEST(DemoTrack, ThePreviewSharesOneCoverPerReportedPlayer) {

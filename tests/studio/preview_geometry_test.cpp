@@ -120,6 +120,28 @@ TEST(BarAreaDrag, APreviewOfOneOrNoPixelsDividesByOne) {
   }
 }
 
+// Most pointer moves stay within one percent: only a move whose values differ from the
+// previous move's writes the page (and so validates it).
+TEST(DragMove, WritesOnlyWhatThePreviousMoveDidNot) {
+  BarAreaDrag drag = press_bar_area(30, 300, kW, kH, 96, BarSettings{});  // the left edge
+  ASSERT_EQ(drag.mode, kDragLeft);
+  const auto move_to = [&drag](std::int32_t x) { return drag_move_writes(drag, drag_bar_edges(drag, x, 300, kW, kH)); };
+  EXPECT_TRUE(move_to(30)) << "the first move writes, even where the press was";
+  EXPECT_FALSE(move_to(30));
+  EXPECT_FALSE(move_to(34)) << "four pixels of a thousand stay within the percent";
+  EXPECT_TRUE(move_to(130));
+  EXPECT_FALSE(move_to(131));
+  EXPECT_TRUE(move_to(30)) << "back to what an earlier move wrote";
+  drag = press_bar_area(30, 300, kW, kH, 96, BarSettings{});
+  EXPECT_TRUE(move_to(30)) << "a new press starts afresh";
+
+  BarAreaDrag widget;
+  widget.mode = kDragMediaWidget;
+  EXPECT_TRUE(drag_move_writes(widget, CoverPosition{50, 40})) << "the first move also clears the suggested position";
+  EXPECT_FALSE(drag_move_writes(widget, CoverPosition{50, 40}));
+  EXPECT_TRUE(drag_move_writes(widget, CoverPosition{50, 41}));
+}
+
 // The demo widget as the Music page shows it, laid out the way the renderer draws it.
 struct DemoWidget {
   explicit DemoWidget(WidgetStyle shape) {

@@ -48,5 +48,11 @@ TEST(StudioCommands, WhatEachControlAsksFor) {
   }
 }
 
+TEST(StudioCommands, GetEdgeExtensionOpensTheExtensionsStorePageInEdge) {
+  EXPECT_EQ(add_on_store_target(),
+            L"microsoft-edge:https://microsoftedge.microsoft.com/addons/detail/orvel-wallpaper-web-audio/"
+            L"nbhecjfoalgkpdimnbhecjfoalgkpdim");
+}
+
 }  // namespace
 }  // namespace orvel

@@ -216,7 +216,7 @@ apply_real_engine() {
 
 # Each style remembers its own design: Aurora -> Retro -> Aurora keeps the edits of
 # both, style-drafts.ini follows the changes, and a restart shows them again; a reset
-# touches only the current style's design.
+# touches only the current style's design; a sign-out keeps an edit made just before.
 style_drafts() {
   start_display 1366 768
   local settings='[Orvel]\r\nStyle=1\r\n'
@@ -257,7 +257,11 @@ style_drafts() {
   expect_eq "Retro's horizon after the reset" "$(driver text $retro_horizon)" 70
   driver select $style_combo 1 >/dev/null
   expect_eq "Aurora's motion after a restart and Retro's reset" "$(driver text $aurora_motion)" 37
-  close_studio
+  # A sign-out sends no WM_CLOSE and ends the studio right after WM_ENDSESSION, before
+  # the save timer of an edit just made.
+  expect_eq "signed out right after an edit" "$(driver_code sign-out-after-typing $aurora_motion 41)" 0
+  expect_eq "Aurora's motion saved at the sign-out" "$(tr -d '\r' <"$drafts_file" | grep -cx 'AuroraMotion=41')" 1
+  [ "$(studio_exit_code)" != "still running" ] || fail "the studio still runs after the sign-out"
 }
 
 # Without a data folder (the local application-data folder is a file here) the styles

@@ -10,6 +10,11 @@
 //   studio_driver text ID                  prints a control's text
 //   studio_driver type ID TEXT             selects an edit's text and types TEXT over it
 //   studio_driver set-text ID TEXT         replaces a control's text, as a paste would
+//   studio_driver sign-out-after-typing ID TEXT
+//                                          types TEXT over an edit, then signs out at once:
+//                                          WM_QUERYENDSESSION and WM_ENDSESSION to the studio
+//                                          window, and its process is ended, as the system
+//                                          ends it after WM_ENDSESSION
 //   studio_driver click ID                 clicks a button
 //   studio_driver command ID               sends the studio window a button's click command
 //                                          directly, as if the button could be clicked
@@ -230,6 +235,24 @@ int type_text(HWND edit, const std::wstring& text) {
   return 0;
 }
 
+// In one go, so that no timer of the studio runs between the edit and the end.
+int sign_out_after_typing(HWND edit, const std::wstring& text) {
+  const HWND studio = ::GetParent(edit);
+  DWORD processId = 0;
+  ::GetWindowThreadProcessId(studio, &processId);
+  const HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+  if (!process) return 4;
+  DWORD_PTR agreed = 0;
+  int result = type_text(edit, text);
+  if (result == 0 && !(send(studio, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, &agreed) && agreed != 0 &&
+                       send(studio, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF))) {
+    result = 4;
+  }
+  if (!::TerminateProcess(process, 0) || ::WaitForSingleObject(process, kSendTimeoutMs) != WAIT_OBJECT_0) result = 4;
+  ::CloseHandle(process);
+  return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -327,6 +350,9 @@ int wmain(int argc, wchar_t** argv) {
     };
   }
   if (command == L"type" && argc == 4) act = [](HWND c, int, wchar_t** v) { return type_text(c, v[3]); };
+  if (command == L"sign-out-after-typing" && argc == 4) {
+    act = [](HWND c, int, wchar_t** v) { return sign_out_after_typing(c, v[3]); };
+  }
   if (command == L"set-text" && argc == 4) {
     act = [](HWND c, int, wchar_t** v) { return send(c, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(v[3])) ? 0 : 4; };
   }
