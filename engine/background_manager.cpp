@@ -8,16 +8,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kStatusPoll{25};
 
-WallpaperSettings visual_part(const WallpaperSettings& settings) {
-  WallpaperSettings visual;
-  visual.look = settings.look;
-  visual.bars = settings.bars;
-  visual.response = settings.response;
-  visual.layers = settings.layers;
-  visual.styleParams = settings.styleParams;
-  return visual;
-}
-
 }  // namespace
 
 BackgroundManager::BackgroundManager(std::wstring dataFolder, const BackgroundPlatform& platform)
@@ -39,7 +29,8 @@ void BackgroundManager::request_pass(std::uint8_t enabled, const WallpaperSettin
   {
     std::lock_guard lock(mutex_);
     const std::uint64_t generation = generation_.fetch_add(1) + 1;
-    request_ = BackgroundRequest{enabled, visual_part(settings), paletteIndex, generation};
+    request_ = BackgroundRequest{enabled, {}, paletteIndex, generation};
+    set_visual_part(request_.visual, visual_part(settings));
     pending_ = 1;
     status_.store(BackgroundPassStatus::Working);
   }
