@@ -8,16 +8,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kStatusPoll{25};
 
-WallpaperSettings visual_part(const WallpaperSettings& settings) {
-  WallpaperSettings visual;
-  visual.look = settings.look;
-  visual.bars = settings.bars;
-  visual.response = settings.response;
-  visual.layers = settings.layers;
-  visual.styleParams = settings.styleParams;
-  return visual;
-}
-
 }  // namespace
 
 BackgroundWork::BackgroundWork(std::wstring dataFolder, const BackgroundPlatform& platform)
@@ -77,7 +67,8 @@ void BackgroundManager::request_pass(std::uint8_t enabled, const WallpaperSettin
   {
     std::lock_guard lock(work_->mutex_);
     const std::uint64_t generation = work_->generation_.fetch_add(1) + 1;
-    work_->request_ = BackgroundRequest{enabled, visual_part(settings), paletteIndex, generation};
+    work_->request_ = BackgroundRequest{enabled, {}, paletteIndex, generation};
+    set_visual_part(work_->request_.visual, visual_part(settings));
     work_->pending_ = 1;
     work_->status_.store(BackgroundPassStatus::Working);
   }

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "render/level_shaping.h"
+#include "settings/decimal_text.h"
+#include "settings/utf16_units.h"
 
 namespace orvel {
 
@@ -30,9 +32,6 @@ std::u16string utf16_units(std::wstring_view text) {
   return units;
 }
 
-bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 std::wstring wide_text(std::u16string_view units) {
   std::wstring text;
   text.reserve(units.size());
@@ -54,17 +53,6 @@ void append_units_le(std::string& bytes, std::u16string_view units) {
     bytes.push_back(static_cast<char>(u & 0xFF));
     bytes.push_back(static_cast<char>(u >> 8));
   }
-}
-
-std::optional<ColorRef> parse_decimal_u32(std::u16string_view text) {
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char16_t u : text) {
-    if (u < u'0' || u > u'9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(u - u'0');
-    if (value > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-  }
-  return static_cast<ColorRef>(value);
 }
 
 void put_u16(char* at, std::uint16_t v) {

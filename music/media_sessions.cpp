@@ -8,13 +8,12 @@
 #include "music/playback_state.h"
 #include "music/player_identity.h"
 #include "music/track.h"
+#include "settings/utf16_units.h"
 
 namespace orvel {
 namespace {
 
 using Limits = MediaSessionLimits;
-
-bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
 bool control_enabled(const MediaSessionSource& s, MediaObject* controls, SessionControl control) {
   bool enabled = false;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "settings/ascii_text.h"
+
 namespace orvel {
 namespace {
 
@@ -15,8 +17,6 @@ constexpr std::wstring_view kBrowserAppMarker = L"._crx_";
 constexpr std::wstring_view kSpotifyExe = L"Spotify.exe";
 constexpr std::wstring_view kChromeExe = L"chrome.exe";
 constexpr std::wstring_view kEdgeExe = L"msedge.exe";
-
-constexpr wchar_t fold_ascii(wchar_t c) noexcept { return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c + 32) : c; }
 
 // True when the id's first "!" stands right after the given package family name.
 bool has_package_family(std::wstring_view id, std::wstring_view family) noexcept {
@@ -37,7 +37,7 @@ bool is_browser_youtube_music(std::wstring_view id) noexcept {
 bool equals_ascii_nocase(std::wstring_view a, std::wstring_view b) noexcept {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
+    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
   }
   return true;
 }

@@ -2,6 +2,18 @@
 
 namespace orvel {
 
+VisualPart visual_part(const WallpaperSettings& settings) {
+  return {settings.look, settings.bars, settings.response, settings.layers, settings.styleParams};
+}
+
+void set_visual_part(WallpaperSettings& settings, const VisualPart& visual) {
+  settings.look = visual.look;
+  settings.bars = visual.bars;
+  settings.response = visual.response;
+  settings.layers = visual.layers;
+  settings.styleParams = visual.styleParams;
+}
+
 bool visual_settings_equal(const WallpaperSettings& a, const WallpaperSettings& b) {
   return a.look == b.look && a.bars == b.bars && a.response == b.response && a.layers == b.layers &&
          a.styleParams == b.styleParams;

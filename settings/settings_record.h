@@ -154,6 +154,21 @@ struct WallpaperSettings {
   WidgetSettings widget;
 };
 
+// The visual part of a record as a value of its own: the first five blocks.
+struct VisualPart {
+  LookSettings look;
+  BarSettings bars;
+  ResponseSettings response;
+  LayerSettings layers;
+  StyleParameters styleParams;
+  bool operator==(const VisualPart&) const = default;
+};
+
+[[nodiscard]] VisualPart visual_part(const WallpaperSettings& settings);
+
+// Replaces the visual blocks; the system flags and the widget block stay.
+void set_visual_part(WallpaperSettings& settings, const VisualPart& visual);
+
 // Look, bars, response, layers and style parameters, compared in that order.
 bool visual_settings_equal(const WallpaperSettings& a, const WallpaperSettings& b);
 bool widget_settings_equal(const WallpaperSettings& a, const WallpaperSettings& b);

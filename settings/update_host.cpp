@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orvel/build_config.h"
+#include "settings/ascii_text.h"
 #include "settings/text_blanks.h"
 
 namespace orvel {
@@ -19,8 +20,6 @@ static_assert(std::none_of(kSuffix.begin(), kSuffix.end(), [](char c) { return c
 
 constexpr bool is_label_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 
-constexpr char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
 }  // namespace
 
 std::optional<std::string> normalize_update_host(std::string_view text) {
@@ -34,7 +33,7 @@ std::optional<std::string> normalize_update_host(std::string_view text) {
   if (text.size() < kSuffix.size() + 1 || text.size() > kSuffix.size() + kMaxLabelBytes) return std::nullopt;
 
   std::string host(text);
-  std::transform(host.begin(), host.end(), host.begin(), ascii_lower);
+  std::transform(host.begin(), host.end(), host.begin(), ascii_lower<char>);
   if (!std::string_view(host).ends_with(kSuffix)) return std::nullopt;
   const std::string_view label = std::string_view(host).substr(0, host.size() - kSuffix.size());
   if (!std::all_of(label.begin(), label.end(), is_label_char)) return std::nullopt;

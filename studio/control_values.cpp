@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "studio/edit_number.h"
+#include "settings/decimal_text.h"
 
 namespace orvel {
 
@@ -89,7 +89,8 @@ ControlReading read_control_values(const ControlValues& v, const WallpaperSettin
   const bool suggested = v.checked(kSuggestedPositionCheck);
   for (std::size_t k = 0; k < kSliderCount; ++k) {
     const SettingKey& key = slider_key(k);
-    const auto value = parse_edit_number(v.values[k]);
+    // ES_NUMBER stops typed letters but not pasted ones: the text is read here, digits only.
+    const auto value = parse_decimal_u32(v.values[k]);
     if (!value || *value < key.min || *value > key.max) {
       return fail(std::wstring(kSliders[k].label) + L" allows " + std::to_wstring(key.min) + L" to " +
                   std::to_wstring(key.max) + L".");

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "settings/path_rules.h"
+#include "settings/utf16_units.h"
 #include "studio/pack_rules.h"
 
 namespace orvel {
 namespace {
 
 constexpr std::wstring_view kLibraryFolderName = L"Wallpapers";
-
-bool is_high_surrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 }  // namespace
 

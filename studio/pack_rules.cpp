@@ -2,15 +2,10 @@
 
 #include <algorithm>
 
+#include "settings/ascii_text.h"
 #include "settings/settings_text.h"
 
 namespace orvel {
-namespace {
-
-wchar_t ascii_lower(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + 32) : c; }
-
-}  // namespace
-
 std::optional<VisualPart> parse_pack(std::string_view bytes) {
   if (bytes.empty() || bytes.size() > kMaxPackBytes) return std::nullopt;
   const auto parsed = parse_settings_ini(bytes, false);

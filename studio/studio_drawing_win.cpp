@@ -1,12 +1,12 @@
 #include "studio/studio_drawing.h"
 
-#include <algorithm>
 #include <string>
 
 #include "studio/page_tables.h"
 #include "studio/rounded_rect.h"
 #include "studio/studio_app.h"
 #include "studio/studio_look.h"
+#include "studio/window_text.h"
 
 namespace orvel {
 
@@ -33,12 +33,6 @@ void draw_text(HDC dc, HWND control, const std::wstring& text, RECT r, std::uint
   ::SetTextColor(dc, to_colorref(rgb));
   ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
   if (previous) ::SelectObject(dc, previous);
-}
-
-std::wstring window_text(HWND window, int capacity) {
-  std::wstring text(static_cast<std::size_t>(capacity), L'\0');
-  text.resize(static_cast<std::size_t>(std::max(0, ::GetWindowTextW(window, text.data(), capacity))));
-  return text;
 }
 
 // Item index of a combo box's list, when it holds a text of at most maxLength.
@@ -73,7 +67,7 @@ bool draw_button_or_combo_item(const StudioApp& app, const DRAWITEMSTRUCT& item)
   const int id = static_cast<int>(item.CtlID);
   std::wstring text;
   if (button) {
-    text = window_text(item.hwndItem, 200);
+    text = window_text(item.hwndItem);
   } else if (item.itemID != static_cast<UINT>(-1)) {
     text = combo_item_text(item.hwndItem, static_cast<LRESULT>(item.itemID), 199);
   }
@@ -123,7 +117,7 @@ void paint_checkbox(HWND box) {
     ::SelectObject(dc, previous);
   }
   const RECT textRect{shape.textLeft, client.top, client.right, client.bottom};
-  draw_text(dc, box, window_text(box, 160), textRect, ::IsWindowEnabled(box) ? color::kText : color::kDisabledText,
+  draw_text(dc, box, window_text(box), textRect, ::IsWindowEnabled(box) ? color::kText : color::kDisabledText,
             DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
   if (::GetFocus() == box) ::DrawFocusRect(dc, &textRect);
   ::EndPaint(box, &paint);

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "studio/studio_app.h"
 #include "studio/studio_drawing.h"
 #include "studio/update_server_rules.h"
+#include "studio/window_text.h"
 
 namespace orvel {
 
@@ -22,14 +22,8 @@ constexpr int kUpdateServerLimit = 100;
 
 HWND control(const StudioApp& app, int id) { return ::GetDlgItem(app.mainWindow, id); }
 
-std::wstring text_of(HWND window) {
-  std::wstring text(static_cast<std::size_t>(std::max(0, ::GetWindowTextLengthW(window))) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 void set_text_if_changed(HWND window, std::wstring_view text) {
-  if (window && text_of(window) != text) ::SetWindowTextW(window, std::wstring(text).c_str());
+  if (window && window_text(window) != text) ::SetWindowTextW(window, std::wstring(text).c_str());
 }
 
 void add_slider_rows(StudioApp& app) {
@@ -106,7 +100,7 @@ ControlValues values_in_controls(const StudioApp& app) {
     v.checks[i] = ::IsDlgButtonChecked(app.mainWindow, kDraftCheckboxes[i].id) == BST_CHECKED;
   }
   // The whole text: a pasted long number must not be cut into a valid one.
-  for (std::size_t k = 0; k < kSliderCount; ++k) v.values[k] = text_of(control(app, value_edit_id(k)));
+  for (std::size_t k = 0; k < kSliderCount; ++k) v.values[k] = window_text(control(app, value_edit_id(k)));
   return v;
 }
 

@@ -4,18 +4,6 @@
 
 namespace orvel {
 
-VisualPart visual_part(const WallpaperSettings& settings) {
-  return {settings.look, settings.bars, settings.response, settings.layers, settings.styleParams};
-}
-
-void set_visual_part(WallpaperSettings& settings, const VisualPart& visual) {
-  settings.look = visual.look;
-  settings.bars = visual.bars;
-  settings.response = visual.response;
-  settings.layers = visual.layers;
-  settings.styleParams = visual.styleParams;
-}
-
 StyleDraftSet::StyleDraftSet() {
   for (std::int32_t i = 0; i < kStyleCount; ++i) slots[i].look.Style = static_cast<std::uint32_t>(i);
 }

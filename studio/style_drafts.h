@@ -17,21 +17,6 @@ inline constexpr std::int32_t kStyleCount = 6;
 inline constexpr std::size_t kMaxStyleDraftsFileBytes = 98432;
 inline constexpr std::string_view kStyleDraftsMarker = "OrvelStyleDrafts=1\n";
 
-// What packs and style drafts carry: the blocks before the system flags and the widget.
-struct VisualPart {
-  LookSettings look;
-  BarSettings bars;
-  ResponseSettings response;
-  LayerSettings layers;
-  StyleParameters styleParams;
-  bool operator==(const VisualPart&) const = default;
-};
-
-[[nodiscard]] VisualPart visual_part(const WallpaperSettings& settings);
-
-// Replaces the visual blocks; the system flags and the widget block stay.
-void set_visual_part(WallpaperSettings& settings, const VisualPart& visual);
-
 struct StyleDraftSet {
   // Slot i holds the design last edited with Style i; its look.Style is always i.
   std::array<VisualPart, kStyleCount> slots;

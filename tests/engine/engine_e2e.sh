@@ -33,7 +33,7 @@ app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
 studio_marker="$dir/app/OrvelSettings.exe.runs.txt"
 data_folder=$(e2e_data_folder "$prefix")
 # The same folder as the engine names it.
-data_folder_win="C:\\users\\$(basename "$(dirname "$(dirname "$(dirname "$data_folder")")")")\\AppData\\Local\\OrvelWallpaperPublic"
+data_folder_win=$(e2e_data_folder_win "$prefix")
 
 driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
 driver_code() {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "settings/decimal_text.h"
 #include "settings/settings_keys.h"
 #include "studio/control_values.h"
-#include "studio/edit_number.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (unit == 0xFFFF) break;
       text.push_back(unit);
     }
-    if (parse_edit_number(text).has_value() != is_number_text(text)) std::abort();
+    if (parse_decimal_u32(text).has_value() != is_number_text(text)) std::abort();
     v.values[row] = text;
   }
 

@@ -7,6 +7,7 @@
 
 #include "settings/file_access.h"
 #include "settings/path_rules.h"
+#include "tests/tools/marker_runs.h"
 #include "tests/tools/test_processes.h"
 #include "tests/tools/wine_host_path.h"
 #include "tests/tools/wine_scratch.h"
@@ -51,18 +52,11 @@ class LaunchSibling : public testing::Test {
 
   std::wstring runs_file() const { return folder_ + name_ + L".runs.txt"; }
 
-  // The marker's line: command tail, TAB, working directory.
+  // The marker's command tail and working directory, once its line is written.
   std::optional<std::string> wait_for_run() const {
-    std::optional<std::string> line;
-    const bool ran = test::wait_until(
-        [&] {
-          line = test::read_bytes(runs_file());
-          return line && line->ends_with("\r\n");
-        },
-        kProcessTimeoutMs);
-    if (!ran) return std::nullopt;
-    line->resize(line->size() - 2);
-    return line;
+    const auto run = test::wait_for_marker_run(folder_ + name_, kProcessTimeoutMs);
+    if (!run) return std::nullopt;
+    return run->tail + "\t" + run->folder;
   }
 
   test::ScratchFolder elsewhere_{L"cwd"};

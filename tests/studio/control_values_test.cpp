@@ -7,7 +7,6 @@
 #include <string>
 
 #include "settings/settings_keys.h"
-#include "studio/edit_number.h"
 
 namespace orvel {
 namespace {
@@ -273,23 +272,6 @@ TEST(ControlValues, PreviewHints) {
   s.widget.ShowCover = 1;
   EXPECT_EQ(preview_hint_text(3, s), L"Drag the sample cover to position it. Apply to save.");
   EXPECT_EQ(preview_hint_text(0, s), L"Style drafts are saved. Apply to update the desktop.");
-}
-
-TEST(EditNumber, DigitsOnly) {
-  struct Case {
-    const wchar_t* text;
-    std::optional<std::uint32_t> value;
-  };
-  const Case cases[] = {
-      {L"0", 0u},          {L"98", 98u},
-      {L"0007", 7u},       {L"4294967295", 4294967295u},
-      {L"4294967296", {}}, {L"99999999999999999999", {}},
-      {L"", {}},           {L"1a", {}},
-      {L" 5", {}},         {L"5 ", {}},
-      {L"-0", {}},         {L"+5", {}},
-      {L"\u0661", {}},  // an Arabic-Indic one
-  };
-  for (const Case& c : cases) EXPECT_EQ(parse_edit_number(c.text), c.value) << std::wstring(c.text).size();
 }
 
 }  // namespace

@@ -391,7 +391,7 @@ check_for_updates() {
   expect_updater_start() {  # what count
     for _ in $(seq 1 100); do [ "$(runs_of "$updater")" == "$2" ] && break; sleep 0.1; done
     expect_eq "$1: updater starts" "$(runs_of "$updater")" "$2"
-    expect_eq "$1: arguments and folder" "$(tail -n 1 "$updater.runs.txt" | tr -d '\r')" \
+    expect_eq "$1: arguments and folder" "$(tail -n 1 "$updater.runs.txt" | cut -f 1,2 | tr -d '\r')" \
       "$(printf '\t%s' "$(win_path "$dir/app")")"
   }
 

@@ -195,3 +195,21 @@ e2e_data_folder() {
   local users="$1/drive_c/users"
   printf '%s/AppData/Local/OrvelWallpaperPublic' "$(find "$users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)"
 }
+# The same folder as the programs name it. e2e_data_folder_win PREFIX
+e2e_data_folder_win() {
+  local user
+  user=$(basename "$(dirname "$(dirname "$(dirname "$(e2e_data_folder "$1")")")")")
+  printf 'C:\\users\\%s\\AppData\\Local\\OrvelWallpaperPublic' "$user"
+}
+
+# Waits until a marker program's runs file ends with a whole line: the marker creates
+# the file before it writes its line, so a file that exists may still be empty. False
+# when none came within SECONDS (90 unless given), a guard against a hang.
+# e2e_wait_for_marker_line RUNS_FILE [SECONDS]
+e2e_wait_for_marker_line() {
+  local deadline=$((SECONDS + ${2:-90}))
+  until [ "$(tail -c 1 "$1" 2>/dev/null | wc -l)" -eq 1 ]; do
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.1
+  done
+}

@@ -1,7 +1,8 @@
 // Stands in for a sibling program ("OrvelSettings.exe", "OrvelUpdate.exe", ...) in
 // tests: copied under the sibling's name, it appends one line to "<its own path>.runs.txt"
-// and exits 0. Like the programs it stands in for, it is a GUI program without a window. The line is the command tail
-// after the program name, a TAB and the working directory, in UTF-8, ending in CR LF; one line per start.
+// and exits 0. Like the programs it stands in for, it is a GUI program without a window.
+// The line is the command tail after the program name, a TAB, the working directory, a
+// TAB and the whole command line, in UTF-8, ending in CR LF; one line per start.
 #include <windows.h>
 
 #include <string>
@@ -34,8 +35,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   std::wstring folder(32768, L'\0');
   folder.resize(::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
 
-  std::wstring line(command_tail(::GetCommandLineW()));
-  line += L"\t" + folder + L"\r\n";
+  const std::wstring_view commandLine = ::GetCommandLineW();
+  std::wstring line(command_tail(commandLine));
+  line += L"\t" + folder + L"\t" + std::wstring(commandLine) + L"\r\n";
   const std::string bytes = orvel::test::to_utf8(line);
 
   // Append access makes each start's line one indivisible write at the end.

@@ -127,12 +127,11 @@ server_stop() {
 # The paths asked so far, one a line.
 asked() { [ -f "$log" ] && cut -d' ' -f2 "$log"; }
 asked_count() { asked | wc -l; }
-# The marker program serves as the installer: it records how it was started.
-installer_tail() { head -n 1 "$data_folder/update-ready.exe.runs.txt" 2>/dev/null | cut -f 1 | tr -d '\r'; }
-wait_for_installer() {
-  for _ in $(seq 1 600); do [ -s "$data_folder/update-ready.exe.runs.txt" ] && return 0; sleep 0.1; done
-  return 1
-}
+# The marker program serves as the installer: it records how it was started. Its whole
+# command line: the saved installer's path in quotes, then the silent switch.
+installer_command_line() { head -n 1 "$data_folder/update-ready.exe.runs.txt" 2>/dev/null | cut -f 3 | tr -d '\r'; }
+installer_expected="\"$(e2e_data_folder_win "$prefix")\\update-ready.exe\" /S"
+wait_for_installer() { e2e_wait_for_marker_line "$data_folder/update-ready.exe.runs.txt"; }
 
 update_driver trust-root "$(win_path "$keys/ca.der")" >/dev/null || { echo "cannot trust the test CA"; exit 1; }
 marker="$tools/markers/OrvelUpdate.exe"
@@ -159,7 +158,7 @@ background_install() {
   server_start
   expect_eq "exit code" "$(updater_run --background)" 0
   wait_for_installer || fail "the installer was not started"
-  expect_eq "installer started with" "$(installer_tail)" "/S"
+  expect_eq "installer started with" "$(installer_command_line)" "$installer_expected"
   cmp -s "$marker" "$data_folder/update-ready.exe" && echo "ok: saved installer is the verified build" ||
     fail "saved installer differs"
   expect_eq "attempt stamp" "$(stamp_state Attempt)" fresh
@@ -279,7 +278,7 @@ interactive_boxes() {
     "A verified Orvel update is available (v0.1.7). Close Orvel Studio to save your work, then choose OK to install it."
   expect_eq "exit code after OK" "$(updater_exit_code)" 0
   wait_for_installer || fail "the installer was not started"
-  expect_eq "installer started with" "$(installer_tail)" "/S"
+  expect_eq "installer started with" "$(installer_command_line)" "$installer_expected"
 
   write_data_file update-host.txt 'orvel.pages.dev/stable\r\n'
   updater_start
