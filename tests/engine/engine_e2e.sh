@@ -35,9 +35,10 @@ data_folder=$(e2e_data_folder "$prefix")
 # The same folder as the engine names it.
 data_folder_win=$(e2e_data_folder_win "$prefix")
 
-driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+e2e_serve_driver engine "$tools/engine_driver.exe"
+driver() { e2e_driver engine "$@"; }
 driver_code() {
-  timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" >/dev/null 2>&1
+  e2e_driver engine "$@" >/dev/null
   echo $?
 }
 reply() { driver send "OrvelWallpaper.$1" "${2:-0}"; }

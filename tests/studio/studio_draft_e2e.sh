@@ -31,7 +31,8 @@ engine_status=156
 status_line=157
 display_size=153
 
-engine_driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+e2e_serve_driver engine "$tools/engine_driver.exe"
+engine_driver() { e2e_driver engine "$@"; }
 settings_file="$data_folder/settings.ini"
 drafts_file="$data_folder/style-drafts.ini"
 

@@ -20,9 +20,10 @@ app_exe=$(win_path "$dir/app/OrvelSettings.exe")
 data_folder=$(e2e_data_folder "$prefix")
 start_display() { e2e_start_display "$dir" "${1}x${2}" || exit 1; }
 
-driver() { timeout 60 "$wine_run" "$prefix" "$tools/studio_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+e2e_serve_driver studio "$tools/studio_driver.exe"
+driver() { e2e_driver studio "$@"; }
 driver_code() {
-  timeout 60 "$wine_run" "$prefix" "$tools/studio_driver.exe" "$@" >/dev/null 2>&1
+  e2e_driver studio "$@" >/dev/null
   echo $?
 }
 # Runs the studio non-elevated and prints its exit code.

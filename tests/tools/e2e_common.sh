@@ -118,11 +118,13 @@ e2e_hold_desktop() {
   rm -f "$dir/desktop-holder.out"
   e2e_start_holder "$dir/desktop-holder.out" "$wine_run" "$prefix" "$tools/engine_driver.exe" hold-desktop 3600000 ||
     { echo "the prefix's desktop did not start"; return 1; }
+  e2e_start_drivers
 }
 
 # Ends the prefix's processes, so that Wine reads its registry anew (the DPI), and holds
 # its desktop again.
 e2e_restart_wine() {
+  e2e_stop_drivers
   WINEPREFIX=$prefix "$e2e_wineserver" -k
   WINEPREFIX=$prefix "$e2e_wineserver" -w
   e2e_hold_desktop
@@ -135,6 +137,7 @@ e2e_run_scenario() {
   for name in "$@"; do
     if [ "$name" == "$scenario" ]; then
       "$scenario"
+      e2e_check_drivers
       [ "$failures" -eq 0 ] && echo "PASS: $scenario"
       exit $((failures > 0))
     fi
@@ -180,9 +183,106 @@ e2e_start_holder() {
   return 1
 }
 
+# --- served drivers -------------------------------------------------------------------
+# The scenarios work the programs with the driver programs. Starting a Wine process takes
+# a second or more on a loaded machine, so each driver runs once per scenario, as
+# "DRIVER.exe serve", and takes its commands over a pipe: a line of NUL-separated
+# arguments in; the command's output, a NUL and "exit CODE" out (see driver_support.h).
+#   e2e_serve_driver NAME EXE   the scenario talks to EXE as NAME; it starts once the
+#                               prefix's desktop is held (now, if it is) and again after
+#                               e2e_restart_wine, and stops in e2e_stop
+#   e2e_driver NAME ARGS...     one command, as a one-shot run of the driver gave it: its
+#                               output without CRs (its error text stays in
+#                               NAME-driver.err) and its exit code
+# A command has e2e_driver_reply_s to answer: more than the longest wait a command is
+# given (60 s), well under a scenario's time limit. A driver that ends or does not answer
+# in time is stopped and fails the scenario; its later commands end at once with 124,
+# the code of a one-shot run that timed out.
+e2e_driver_reply_s=90
+declare -A e2e_driver_exe=() e2e_driver_to=() e2e_driver_from=() e2e_driver_pid=()
+e2e_desktop_held=0
+
+e2e_serve_driver() {  # NAME EXE
+  e2e_driver_exe[$1]=$2
+  [ "$e2e_desktop_held" == 1 ] && e2e_start_driver "$1"
+}
+e2e_start_drivers() {
+  local name
+  e2e_desktop_held=1
+  for name in "${!e2e_driver_exe[@]}"; do e2e_start_driver "$name"; done
+}
+e2e_start_driver() {
+  local name=$1 pipes="$dir/$1-driver" to from
+  rm -f "$pipes.in" "$pipes.out" "$pipes.dead"
+  mkfifo "$pipes.in" "$pipes.out"
+  # Opened for reading too, so that opening never waits and a command written after the
+  # driver ended raises no SIGPIPE: its end shows as the end of its output.
+  exec {to}<>"$pipes.in"
+  # Without the pipes' other ends, so that it sees the end of its input once they close.
+  (
+    for fd in "$to" "${e2e_driver_to[@]}" "${e2e_driver_from[@]}"; do exec {fd}>&-; done
+    exec "$wine_run" "$prefix" "${e2e_driver_exe[$name]}" serve <"$pipes.in" >"$pipes.out" 2>>"$pipes.err"
+  ) &
+  e2e_driver_pid[$name]=$!
+  exec {from}<"$pipes.out"
+  e2e_driver_to[$name]=$to
+  e2e_driver_from[$name]=$from
+}
+e2e_stop_drivers() {
+  local name
+  for name in "${!e2e_driver_to[@]}"; do
+    exec {e2e_driver_to[$name]}>&- {e2e_driver_from[$name]}<&-
+  done
+  e2e_driver_to=()
+  e2e_driver_from=()
+}
+
+# Writes one command and reads its whole reply before printing it, so that a caller
+# reading only the first line (read ... < <(e2e_driver ...)) leaves no reply half read.
+e2e_driver() {  # NAME ARGS...
+  local name=$1 body code arg end_line=$'^exit ([0-9]+)\r?$'
+  shift
+  [ -e "$dir/$name-driver.dead" ] && return 124
+  if [ -z "${e2e_driver_to[$name]-}" ]; then
+    e2e_driver_failed "$name" "$*" "was not started"
+    return 124
+  fi
+  for arg in "$@"; do
+    [[ "$arg" == *$'\n'* ]] && { echo "e2e_driver: no line breaks in an argument: $name $*" >&2; return 2; }
+  done
+  {
+    printf '%s' "${1-}"
+    [ $# -gt 1 ] && printf '\0%s' "${@:2}"
+    printf '\n'
+  } >&"${e2e_driver_to[$name]}"
+  if ! IFS= read -r -d '' -t "$e2e_driver_reply_s" -u "${e2e_driver_from[$name]}" body ||
+    ! IFS= read -r -t "$e2e_driver_reply_s" -u "${e2e_driver_from[$name]}" code || ! [[ "$code" =~ $end_line ]]; then
+    e2e_driver_failed "$name" "$*" "stopped answering"
+    return 124
+  fi
+  printf '%s' "${body//$'\r'/}"
+  return "${BASH_REMATCH[1]}"
+}
+
+# Called in the scenario's shell or in a command substitution: the failure is noted in
+# a file, which e2e_check_drivers counts once the scenario has run.
+e2e_driver_failed() {  # NAME COMMAND WHAT
+  local what="the $1 driver $3 (at: $2)"
+  touch "$dir/$1-driver.dead"
+  [ -n "${e2e_driver_pid[$1]-}" ] && kill "${e2e_driver_pid[$1]}" 2>/dev/null
+  echo "$what" >>"$dir/drivers.failed"
+  echo "FAIL: $what" >&2
+}
+e2e_check_drivers() {
+  local line
+  [ -f "$dir/drivers.failed" ] || return 0
+  while IFS= read -r line; do fail "$line"; done <"$dir/drivers.failed"
+}
+
 # Ends the scenario's Wine processes and display; keeps the prefix of a failed scenario.
 e2e_stop() {
   local prefix=$1
+  e2e_stop_drivers
   WINEPREFIX=$prefix "$e2e_wineserver" -k >/dev/null 2>&1
   WINEPREFIX=$prefix "$e2e_wineserver" -w >/dev/null 2>&1
   [ -n "$e2e_xvfb_pid" ] && kill "$e2e_xvfb_pid" 2>/dev/null

@@ -22,6 +22,9 @@
 //                                                 class, rectangle, visible, extended style
 //   engine_driver hold-desktop TIMEOUT_MS         once the prefix's desktop is there, prints
 //                                                 "held" and stays on it for TIMEOUT_MS
+//   engine_driver serve                           runs the commands above read from standard
+//                                                 input, one a line (see driver_support.h);
+//                                                 hold-... are for their own processes
 // Exit codes: 0 done, 1 timed out or not found, 2 usage, 3 no engine window, 4 the send failed.
 #include <windows.h>
 
@@ -210,9 +213,8 @@ int print_surface() {
   return 0;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
+// One command: the arguments of a one-shot call, or one line of "serve".
+int run(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"wait-window" && argc == 3)
     return wait_until([] { return answers(engine_window()); }, number(argv[2])) ? 0 : 1;
@@ -242,4 +244,11 @@ int wmain(int argc, wchar_t** argv) {
       "menu-pick|set-stamp|set-dword|surface|hold-desktop ...\n",
       stderr);
   return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wstring(argv[1]) == L"serve") return orvel::test::serve(argv[0], run);
+  return run(argc, argv);
 }

@@ -43,6 +43,8 @@
 //   studio_driver cancel-dialog TIMEOUT_MS cancels the file dialog and waits until it is gone
 //   studio_driver answer-box yes|no|ok TIMEOUT_MS
 //                                          prints a message box's text and answers it
+//   studio_driver serve                    runs the commands above read from standard
+//                                          input, one a line (see driver_support.h)
 // Exit codes: 0 done, 1 timed out, 2 usage, 3 no studio window, 4 no such control or the
 // call failed.
 #include <windows.h>
@@ -253,13 +255,9 @@ int sign_out_after_typing(HWND edit, const std::wstring& text) {
   return result;
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-  // Sizes and DPIs as the studio sees them, not scaled for a program unaware of DPI.
-  if (!::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
-    (void)::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
-  }
+// One command: the arguments of a one-shot call, or one line of "serve".
+int run(int argc, wchar_t** argv) {
+  target_class = kStudioWindowClass;
   if (argc > 1 && std::wstring(argv[1]) == L"picker") {
     target_class = kPickerWindowClass;
     --argc;
@@ -403,4 +401,15 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   return with_control(argv[2], act, argc, argv);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  // Sizes and DPIs as the studio sees them, not scaled for a program unaware of DPI.
+  if (!::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
+    (void)::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+  }
+  if (argc == 2 && std::wstring(argv[1]) == L"serve") return orvel::test::serve(argv[0], run);
+  return run(argc, argv);
 }
