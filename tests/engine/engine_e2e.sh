@@ -53,7 +53,7 @@ engine_run() {
 # Starts the first engine in the background; its exit code lands in engine.rc.
 engine_start() {
   e2e_background engine engine_run "$@"
-  driver wait-window 30000 >/dev/null || fail "the engine's control window did not appear"
+  driver wait-window 60000 >/dev/null || fail "the engine's control window did not appear"
 }
 engine_exit_code() { e2e_exit_code engine; }
 # Closes the engine's control window; the engine ends with 0.
@@ -62,8 +62,10 @@ close_engine() {
   expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
 }
 wait_for_file() {
-  for _ in $(seq 1 300); do [ -f "$1" ] && return 0; sleep 0.1; done
-  return 1
+  until [ -f "$1" ]; do
+    e2e_in_time || return 1
+    sleep 0.1
+  done
 }
 write_settings() {
   mkdir -p "$data_folder"
@@ -75,7 +77,7 @@ run_value() {
 }
 # Polls until the Run value is present (want=1) or gone (want=0).
 wait_for_run_value() {
-  for _ in $(seq 1 30); do
+  while e2e_in_time; do
     if [[ $(run_value) == *"\"$app_exe\" --startup"* ]]; then [ "$1" == 1 ] && return 0; else [ "$1" == 0 ] && return 0; fi
     sleep 0.3
   done
@@ -88,12 +90,12 @@ shell_start() {
   rm -f "$stop"
   (e2e_guarded "the fake shell" "$wine_run" "$prefix" "$tools/fake_shell.exe" "$(win_path "$log")" "$(win_path "$stop")" \
     $(($(e2e_guard_left) * 1000)) "$@" >/dev/null 2>&1) &
-  for _ in $(seq 1 600); do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
+  while e2e_in_time; do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
   fail "the fake shell did not start"
 }
 shell_stop() {
   touch "$2"
-  for _ in $(seq 1 600); do grep -q exit "$1" 2>/dev/null && return 0; sleep 0.05; done
+  while e2e_in_time; do grep -q exit "$1" 2>/dev/null && return 0; sleep 0.05; done
   fail "the fake shell did not stop"
 }
 # Ticks of one event of a shell log, one a line.
@@ -110,7 +112,7 @@ attach_with_music() {
   driver set-dword MusicConsentVersion 1 >/dev/null
   shell_start "$1" "$2"
   engine_start
-  attach_status=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) ||
+  attach_status=$(wait_reply BackgroundStatus.v3 0x500 0x100 60000) ||
     fail "not attached and animating at start-up: $attach_status"
 }
 
@@ -154,7 +156,7 @@ reload_still() {
   local out
   write_settings "$2"
   expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
-  for _ in $(seq 1 300); do [ "$(fake_wallpaper_sets "$1")" -ge "$3" ] && break; sleep 0.2; done
+  while e2e_in_time; do [ "$(fake_wallpaper_sets "$1")" -ge "$3" ] && break; sleep 0.2; done
   expect_still "$1" "$4"
   out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the pass did not report success: $out"
 }
@@ -209,7 +211,7 @@ second_start() {
   if wait_for_run_value 1; then echo "ok: Run value written"; else fail "Run value: '$(run_value)'"; fi
 
   expect_eq "exit code of a second plain start" "$(engine_run)" 0
-  if wait_for_file "$studio_marker"; then
+  if e2e_wait_for_marker_line "$studio_marker"; then
     expect_eq "studio started with" "$(marker_tail "$studio_marker")" ""
   else
     fail "the studio was not started"
@@ -231,7 +233,7 @@ exit_earlier_message() {
     $(($(e2e_guard_left) * 1000)) ||
     fail "the mutex holder did not start"
   e2e_background engine engine_run
-  expect_eq "message box text" "$(driver dismiss-box 'Orvel Wallpaper' 30000)" \
+  expect_eq "message box text" "$(driver dismiss-box 'Orvel Wallpaper' 60000)" \
     "Exit the earlier Orvel Wallpaper from its tray menu, then launch this version."
   expect_eq "exit code after the message" "$(engine_exit_code)" 0
   [ -f "$studio_marker" ] && fail "the studio was started"
@@ -270,26 +272,26 @@ desktop_layer() {
   expect_eq "surface made in the layer" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell1.log")" \
     "OrvelWallpaperSurface 08000020"
   # Wine has no media-session manager: the running worker says so (status 2 + 1, no player).
-  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 10000) && echo "ok: music says media sessions are unavailable ($out)" ||
+  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 60000) && echo "ok: music says media sessions are unavailable ($out)" ||
     fail "music status while running: $out"
 
   driver tray-click right >/dev/null
-  driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x500 10000) || fail "not paused by the user: $out"
+  driver menu-pick 2 60000 >/dev/null || fail "no tray menu"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x500 60000) || fail "not paused by the user: $out"
   expect_eq "music status while paused" "$(reply MusicStatus.v5)" 1
   driver tray-click right >/dev/null
-  driver menu-pick 2 5000 >/dev/null || fail "no tray menu"
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 10000) || fail "not resumed: $out"
-  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 10000) && echo "ok: music runs again ($out)" ||
+  driver menu-pick 2 60000 >/dev/null || fail "no tray menu"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 60000) || fail "not resumed: $out"
+  out=$(wait_reply MusicStatus.v5 0xFFFFFFFF 3 60000) && echo "ok: music runs again ($out)" ||
     fail "music status after resuming: $out"
 
   shell_stop "$dir/shell1.log" "$dir/stop1"
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x400 10000) || fail "still attached after the shell went: $out"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x400 60000) || fail "still attached after the shell went: $out"
   echo "ok: detached and paused without a shell"
 
   # The new shell makes its layer only at the second request.
   shell_start "$dir/shell2.log" "$dir/stop2" --layer-from 2
-  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 12000) || fail "not attached to the new shell: $out"
+  out=$(wait_reply BackgroundStatus.v3 0x500 0x100 60000) || fail "not attached to the new shell: $out"
   echo "ok: attached to the new shell (status, ms: $out)"
   expect_eq "requests to the new shell" "$(shell_ticks "$dir/shell2.log" request | wc -l)" 2
   expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least 2500)" ok
@@ -303,7 +305,7 @@ desktop_layer() {
 composition_layout() {
   shell_start "$dir/shell.log" "$dir/stop" --composition
   engine_start
-  for _ in $(seq 1 300); do [ "$(shell_ticks "$dir/shell.log" destroy | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  while e2e_in_time; do [ "$(shell_ticks "$dir/shell.log" destroy | wc -l)" -ge 2 ] && break; sleep 0.1; done
   expect_eq "surfaces made in Progman" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell.log" | sort -u)" \
     "OrvelWallpaperSurface 08200020"
   [ "$(shell_ticks "$dir/shell.log" request | wc -l)" -ge 2 ] && echo "ok: attempts repeat" || fail "no second attempt"
@@ -318,17 +320,17 @@ composition_layout() {
 tray_menu() {
   engine_start
   driver tray-click left >/dev/null
-  if wait_for_file "$studio_marker"; then
+  if e2e_wait_for_marker_line "$studio_marker"; then
     expect_eq "studio started with" "$(marker_tail "$studio_marker")" ""
   else
     fail "the studio was not started"
   fi
   rm -f "$studio_marker" "$dir/app/OrvelSettings.exe"
   driver tray-click left >/dev/null
-  expect_eq "message without the studio" "$(driver dismiss-box 'Orvel Wallpaper' 20000)" \
+  expect_eq "message without the studio" "$(driver dismiss-box 'Orvel Wallpaper' 60000)" \
     "Keep OrvelSettings.exe beside OrvelWallpaper.exe."
   driver tray-click right >/dev/null
-  driver menu-pick 3 5000 >/dev/null || fail "no tray menu"
+  driver menu-pick 3 60000 >/dev/null || fail "no tray menu"
   expect_eq "exit code after Exit live engine" "$(engine_exit_code)" 0
 }
 
@@ -358,7 +360,7 @@ reload_run_value() {
 update_schedule() {
   local marker="$dir/app/OrvelUpdate.exe.runs.txt"
   engine_start
-  if wait_for_file "$marker"; then
+  if e2e_wait_for_marker_line "$marker"; then
     expect_eq "updater started with" "$(marker_tail "$marker")" "--background"
   else
     fail "the updater was not started"

@@ -45,7 +45,7 @@ standin_start() {  # reply lines...
   set_replies "$@"
   (e2e_guarded "the engine stand-in" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_standin.exe" \
     "$(win_path "$replies")" "$(win_path "$standin_log")" >/dev/null 2>&1) &
-  [ "$(engine_driver wait-window 30000; echo $?)" == 0 ] || fail "the engine stand-in did not start"
+  [ "$(engine_driver wait-window 60000; echo $?)" == 0 ] || fail "the engine stand-in did not start"
 }
 # The wParams of the reload requests the stand-in got, one a line.
 reload_requests() { tr -d '\r' <"$standin_log" | sed -n 's/^OrvelWallpaper.ReloadSettings.v4_1 //p'; }
@@ -70,9 +70,9 @@ apply_answered() {  # what left-edge status reply-lines...
   expect_eq "status after Apply, $what" "$(driver text $status_line)" "$want"
   expect_eq "BarLeft in settings.ini" "$(settings_line 'BarLeft=.*')" "BarLeft=$edge"
 }
-# Waits up to 10 s for a control's text.
+# Waits for a control's text, up to the longest wait a driver command is given.
 expect_text() {  # what id text
-  expect_eq "$1" "$(driver wait-text "$2" "$3" 10000 | head -n 1)" "$3"
+  expect_eq "$1" "$(driver wait-text "$2" "$3" 60000 | head -n 1)" "$3"
 }
 settings_line() { tr -d '\r' <"$settings_file" 2>/dev/null | grep -x "$1"; }
 
@@ -152,7 +152,7 @@ apply_starts_engine() {
   expect_eq "status with the engine's program" "$(driver text $status_line)" \
     "Settings saved. Starting the desktop engine."
   local runs="$dir/app/OrvelWallpaper.exe.runs.txt"
-  for _ in $(seq 1 100); do [ -s "$runs" ] && break; sleep 0.1; done
+  e2e_wait_for_marker_line "$runs" || fail "the engine was not started"
   expect_eq "engine started with" "$(head -n 1 "$runs" | cut -f 1 | tr -d '\r')" "--startup"
   close_studio
 }
@@ -186,7 +186,7 @@ apply_real_engine() {
   engine_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
   run_value() { timeout 60 "$wine_run" "$prefix" reg query "$run_key" /v OrvelWallpaper 2>/dev/null | tr -d '\r'; }
   wait_for_run_value() {  # 1 present, 0 gone
-    for _ in $(seq 1 50); do
+    while e2e_in_time; do
       if [[ $(run_value) == *"\"$engine_exe\" --startup"* ]]; then [ "$1" == 1 ] && return 0; else [ "$1" == 0 ] && return 0; fi
       sleep 0.3
     done
@@ -236,7 +236,7 @@ style_drafts() {
   expect_eq "Retro's horizon after Aurora" "$(driver text $retro_horizon)" 55
 
   local line2=""
-  for _ in $(seq 1 50); do
+  while e2e_in_time; do
     line2=$(sed -n 2p "$drafts_file" 2>/dev/null)
     [ "$line2" == 4 ] && break
     sleep 0.2

@@ -123,7 +123,7 @@ value_validation() {
   # writes its edit.
   click_at $(left_quarter_of $left_slider)
   local moved=50
-  for _ in $(seq 1 50); do
+  while e2e_in_time; do
     moved=$(driver slider $left_slider)
     [ "$moved" != 50 ] && break
     sleep 0.2

@@ -61,11 +61,11 @@ left_quarter_of() {
 }
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 # Real input arrives in its own time: asks the driver until it prints the expected
-# value (for up to 10 s), then checks what it printed last.
+# value (until the guard's deadline), then checks what it printed last.
 expect_eventually() {  # what expected driver-arguments...
   local what=$1 want=$2 got=""
   shift 2
-  for _ in $(seq 1 50); do
+  while e2e_in_time; do
     got=$(driver "$@")
     [ "$got" == "$want" ] && break
     sleep 0.2
@@ -146,15 +146,15 @@ take_screenshot() {
     i=$((i + 1))
   done
 }
-# Retakes the screenshot until the checks of the function named hold (at most fifty
-# tries), then runs them once more to report.
+# Retakes the screenshot until the checks of the function named hold (until the guard's
+# deadline), then runs them once more to report.
 check_screenshot() {  # checks-function
   wanted_pixels=()
   pixel_pass=collect
   quiet=1
   "$1"
   pixel_pass=check
-  for _ in $(seq 1 50); do
+  while e2e_in_time; do
     quiet=1
     mismatched=0
     take_screenshot && "$1"

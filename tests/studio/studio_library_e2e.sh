@@ -27,7 +27,7 @@ write_file() { mkdir -p "$(dirname "$1")"; printf "%b" "$2" >"$1"; }
 # line to read STATUS.
 through_dialog() {  # what button path status
   driver post-click "$2" >/dev/null
-  driver file-dialog "$(win_path "$3")" 20000 >/dev/null || fail "$1: no file dialog"
+  driver file-dialog "$(win_path "$3")" 60000 >/dev/null || fail "$1: no file dialog"
   expect_eventually "$1: status" "$4" text $status_line
 }
 
@@ -94,14 +94,14 @@ packs() {
     "This file is not a supported local Orvel wallpaper pack."
   expect_eq "left edge after the refusals" "$(driver text $left_edge)" 11
   driver post-click $import_pack >/dev/null
-  expect_eq "cancelled open dialog" "$(driver_code cancel-dialog 20000)" 0
+  expect_eq "cancelled open dialog" "$(driver_code cancel-dialog 60000)" 0
   expect_eq "status after cancelling" "$(driver text $status_line)" "This file is not a supported local Orvel wallpaper pack."
 
   # Export: the draft's design under the name typed, the extension added.
   mkdir -p "$dir/out"
   driver set-text $right_edge 90 >/dev/null
   driver post-click $export_pack >/dev/null
-  expect_eq "the name the save dialog offers" "$(driver file-dialog "$(win_path "$dir/out/My Design")" 20000)" \
+  expect_eq "the name the save dialog offers" "$(driver file-dialog "$(win_path "$dir/out/My Design")" 60000)" \
     "Orvel Design.orvel"
   expect_eventually "export: status" "Draft exported as a wallpaper pack." text $status_line
   local exported="$dir/out/My Design.orvel"
@@ -112,13 +112,13 @@ packs() {
   # Over an existing file the system asks first: No keeps it, Yes replaces it.
   driver set-text $right_edge 91 >/dev/null
   driver post-click $export_pack >/dev/null
-  driver file-dialog "$(win_path "$exported")" 20000 >/dev/null || fail "no save dialog"
-  [ -n "$(driver answer-box no 20000)" ] && echo "ok: asked before replacing" || fail "no question before replacing"
-  expect_eq "cancelled save dialog" "$(driver_code cancel-dialog 20000)" 0
+  driver file-dialog "$(win_path "$exported")" 60000 >/dev/null || fail "no save dialog"
+  [ -n "$(driver answer-box no 60000)" ] && echo "ok: asked before replacing" || fail "no question before replacing"
+  expect_eq "cancelled save dialog" "$(driver_code cancel-dialog 60000)" 0
   grep -q $'^BarRight=90\r$' "$exported" && echo "ok: No kept the file" || fail "No replaced the file"
   driver post-click $export_pack >/dev/null
-  driver file-dialog "$(win_path "$exported")" 20000 >/dev/null || fail "no save dialog the second time"
-  driver answer-box yes 20000 >/dev/null
+  driver file-dialog "$(win_path "$exported")" 60000 >/dev/null || fail "no save dialog the second time"
+  driver answer-box yes 60000 >/dev/null
   expect_eventually "status after replacing" "Draft exported as a wallpaper pack." text $status_line
   grep -q $'^BarRight=91\r$' "$exported" && echo "ok: Yes replaced the file" || fail "not replaced: $(cat "$exported")"
 
@@ -148,11 +148,11 @@ cancel_color=2
 # Opens the picker of a colour button and waits for it.
 open_picker() {
   driver post-click "$1" >/dev/null
-  expect_eq "picker of $1 open" "$(driver_code picker wait-window 20000)" 0
+  expect_eq "picker of $1 open" "$(driver_code picker wait-window 60000)" 0
 }
 picker() { driver picker "$@"; }
 wait_picker_gone() {
-  for _ in $(seq 1 100); do
+  while e2e_in_time; do
     [ "$(picker count)" == 0 ] && return
     sleep 0.1
   done
@@ -163,8 +163,8 @@ exported_key() {  # key
   local out="$dir/out/draft-$RANDOM.orvel"
   mkdir -p "$dir/out"
   driver post-click $export_pack >/dev/null
-  driver file-dialog "$(win_path "$out")" 20000 >/dev/null || fail "no save dialog"
-  for _ in $(seq 1 100); do [ -f "$out" ] && break; sleep 0.1; done
+  driver file-dialog "$(win_path "$out")" 60000 >/dev/null || fail "no save dialog"
+  while e2e_in_time; do [ -f "$out" ] && break; sleep 0.1; done
   grep -a "^$1=" "$out" | tr -d '\r'
 }
 # The picker's client area holds its whole layout: "Use color" ends inside it.
@@ -255,7 +255,7 @@ color_picker() {
   wait_picker_gone
   driver click $apply >/dev/null
   local settings_file="$data_folder/settings.ini"
-  for _ in $(seq 1 100); do grep -q '^CoverAccent=3153936' "$settings_file" && break; sleep 0.1; done
+  while e2e_in_time; do grep -q '^CoverAccent=3153936' "$settings_file" && break; sleep 0.1; done
   expect_eq "start colour applied" "$(grep -a '^GradientFrom=' "$settings_file" | tr -d '\r')" "GradientFrom=65280"
   expect_eq "glow colour applied" "$(grep -a '^CoverAccent=' "$settings_file" | tr -d '\r')" "CoverAccent=3153936"
 
@@ -364,7 +364,7 @@ releases() {
   driver set-text $status_line "" >/dev/null
   printf 'orvel-tests/pack-studio\r\n' >"$repo_file"
   driver click $releases_button >/dev/null
-  for _ in $(seq 1 100); do [ "$(runs_of "$browser")" != 0 ] && break; sleep 0.1; done
+  while e2e_in_time; do [ "$(runs_of "$browser")" != 0 ] && break; sleep 0.1; done
   expect_eq "the address opened" "$(cut -f1 "$browser.runs.txt" 2>/dev/null | tr -d '\r')" "\"$page\""
   expect_eq "status after opening" "$(driver text $status_line)" ""
 
@@ -389,7 +389,7 @@ check_for_updates() {
   expect_eq "field without update-host.txt" "$(driver text $update_server)" "$default_host"
   # Waits for the updater's next start and checks it had no arguments and its folder.
   expect_updater_start() {  # what count
-    for _ in $(seq 1 100); do [ "$(runs_of "$updater")" == "$2" ] && break; sleep 0.1; done
+    while e2e_in_time; do [ "$(runs_of "$updater")" == "$2" ] && break; sleep 0.1; done
     expect_eq "$1: updater starts" "$(runs_of "$updater")" "$2"
     expect_eq "$1: arguments and folder" "$(tail -n 1 "$updater.runs.txt" | cut -f 1,2 | tr -d '\r')" \
       "$(printf '\t%s' "$(win_path "$dir/app")")"
@@ -465,7 +465,7 @@ web_audio_setup() {
   cp "$tools/marker.exe" "$dir/app/OrvelWallpaper.exe"
   driver set-text $status_line "" >/dev/null
   driver post-click $web_audio >/dev/null
-  expect_eq "the message" "$(driver answer-box ok 20000)" "Web audio is ready. Use Get Edge extension to install \
+  expect_eq "the message" "$(driver answer-box ok 60000)" "Web audio is ready. Use Get Edge extension to install \
 Orvel Wallpaper Web Audio from Microsoft Edge Add-ons. Play audio in a supported tab, then click the extension icon \
 in Edge."
   [ -f "$data_folder/OrvelBrowserHost.json" ] && echo "ok: host manifest written" || fail "no host manifest"

@@ -40,6 +40,8 @@ e2e_guarded() {
   fi
   return "$rc"
 }
+# True until the guard's deadline: the bound of every wait for a state a check needs.
+e2e_in_time() { [ "$SECONDS" -le "$e2e_deadline" ]; }
 e2e_guard_stopped() {
   fail "$(cat "$dir/guard-stopped" 2>/dev/null || echo "the scenario was stopped")"
   exit 1
@@ -105,7 +107,7 @@ e2e_start_display() {
   local dir=$1 size=$2
   Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
   e2e_xvfb_pid=$!
-  for _ in $(seq 1 200); do [ -s "$dir/display" ] && break; sleep 0.05; done
+  while e2e_in_time; do [ -s "$dir/display" ] && break; sleep 0.05; done
   [ -s "$dir/display" ] || { echo "Xvfb did not start"; return 1; }
   export DISPLAY=":$(head -n 1 "$dir/display")"
   e2e_hold_desktop
@@ -158,7 +160,7 @@ e2e_background() {
 # program, so it ends by the guard's deadline at the latest; "still running" after that.
 # e2e_exit_code NAME
 e2e_exit_code() {
-  while [ "$SECONDS" -le "$e2e_deadline" ]; do
+  while e2e_in_time; do
     [ -f "$dir/$1.rc" ] && { cat "$dir/$1.rc"; return; }
     sleep 0.1
   done
@@ -175,7 +177,7 @@ e2e_start_holder() {
   shift
   ("$@" >"$out" 2>&1) &
   e2e_holder_pid=$!
-  while [ "$SECONDS" -le "$e2e_deadline" ]; do
+  while e2e_in_time; do
     grep -q held "$out" 2>/dev/null && return 0
     kill -0 "$e2e_holder_pid" 2>/dev/null || return 1
     sleep 0.1
@@ -304,12 +306,10 @@ e2e_data_folder_win() {
 
 # Waits until a marker program's runs file ends with a whole line: the marker creates
 # the file before it writes its line, so a file that exists may still be empty. False
-# when none came within SECONDS (90 unless given), a guard against a hang.
-# e2e_wait_for_marker_line RUNS_FILE [SECONDS]
+# when none came by the guard's deadline. e2e_wait_for_marker_line RUNS_FILE
 e2e_wait_for_marker_line() {
-  local deadline=$((SECONDS + ${2:-90}))
   until [ "$(tail -c 1 "$1" 2>/dev/null | wc -l)" -eq 1 ]; do
-    [ "$SECONDS" -ge "$deadline" ] && return 1
+    e2e_in_time || return 1
     sleep 0.1
   done
 }

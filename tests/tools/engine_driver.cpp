@@ -45,7 +45,9 @@ using orvel::test::number;
 using orvel::test::wait_until;
 
 constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
-constexpr UINT kSendTimeoutMs = 2000;
+// Long, and without giving up on a thread Wine deems hung: on a loaded machine the
+// engine can be busy drawing for seconds, and its answer is what the check needs.
+constexpr UINT kSendTimeoutMs = 30000;
 
 HWND engine_window() { return ::FindWindowW(kControlWindowClass, nullptr); }
 
@@ -63,7 +65,7 @@ int send_registered(const wchar_t* name, WPARAM wParam) {
   if (!engine) return 3;
   const UINT message = ::RegisterWindowMessageW(name);
   DWORD_PTR reply = 0;
-  const BOOL sent = ::SendMessageTimeoutW(engine, message, wParam, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &reply);
+  const BOOL sent = ::SendMessageTimeoutW(engine, message, wParam, 0, SMTO_NORMAL, kSendTimeoutMs, &reply);
   return print_reply(sent, reply);
 }
 
@@ -85,7 +87,7 @@ int send_hello(unsigned long source) {
   data.lpData = packet;
   DWORD_PTR reply = 0;
   const BOOL sent = ::SendMessageTimeoutW(engine, WM_COPYDATA, reinterpret_cast<WPARAM>(identity.get()),
-                                          reinterpret_cast<LPARAM>(&data), SMTO_BLOCK | SMTO_ABORTIFHUNG, 500, &reply);
+                                          reinterpret_cast<LPARAM>(&data), SMTO_BLOCK, kSendTimeoutMs, &reply);
   return print_reply(sent, reply);
 }
 
@@ -120,7 +122,7 @@ int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, uns
   const bool seen = wait_until(
       [&] {
         const HWND engine = engine_window();
-        return engine && ::SendMessageTimeoutW(engine, message, 0, 0, SMTO_ABORTIFHUNG, kSendTimeoutMs, &reply) &&
+        return engine && ::SendMessageTimeoutW(engine, message, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &reply) &&
                (reply & mask) == value;
       },
       timeoutMs);

@@ -115,7 +115,7 @@ server_start() {
     --listen "::1,$keys/server.pem,$keys/server.key" --listen "127.0.0.3,$keys/stranger.pem,$keys/stranger.key" \
     --lifetime "$(e2e_guard_left)" --stop-file "$dir/server.stop" >"$dir/server.out" 2>&1 &
   server_pid=$!
-  for _ in $(seq 1 200); do [ -s "$dir/server.ready" ] && return 0; sleep 0.05; done
+  while e2e_in_time; do [ -s "$dir/server.ready" ] && return 0; sleep 0.05; done
   fail "the HTTPS server did not start: $(cat "$dir/server.out")"
 }
 server_stop() {
