@@ -3,9 +3,10 @@
 #   orvel_library(name PORTABLE a.cpp ... WINDOWS b_win.cpp ... DEPS lib ... WINDOWS_LIBS ole32 ...)
 #     One static library per subsystem. PORTABLE files never include <windows.h> and
 #     also build natively; WINDOWS files build only in the Windows configuration.
-#   orvel_test(name SOURCES ... LIBS ... [WINDOWS_ONLY] [TIMEOUT s] [LABELS ...])
+#   orvel_test(name SOURCES ... LIBS ... [WINDOWS_ONLY] [OWN_PREFIX] [TIMEOUT s] [LABELS ...])
 #     A GoogleTest executable; one ctest test. Labelled "native" or "wine"; a "wine" one
-#     runs in the build prefix's held Wine session (fixture wine_session).
+#     runs in the build prefix's held Wine session (fixture wine_session), or with
+#     OWN_PREFIX in a prefix and desktop of its own (tests/tools/own_prefix.sh).
 #   orvel_fuzz(name SOURCES ... LIBS ... [SECONDS s])
 #     A libFuzzer target, built and run only in the fuzz configuration.
 #   orvel_e2e(name SCRIPT script.sh [MAKES_PREFIX] TIMEOUT s [FIXTURES ...] SCENARIOS ...)
@@ -50,7 +51,7 @@ function(orvel_library name)
 endfunction()
 
 function(orvel_test name)
-  cmake_parse_arguments(A "WINDOWS_ONLY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WINDOWS_ONLY;OWN_PREFIX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(ORVEL_FUZZ OR (A_WINDOWS_ONLY AND NOT WIN32))
     return()
   endif()
@@ -64,9 +65,15 @@ function(orvel_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  if(WIN32 AND A_OWN_PREFIX)
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/tools/own_prefix.sh ${CMAKE_SOURCE_DIR}/scripts/wine-run
+                     ${CMAKE_CURRENT_BINARY_DIR}/${name}-wineprefix $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES LABELS "${kind};${A_LABELS}" TIMEOUT ${A_TIMEOUT})
-  if(WIN32)
+  if(WIN32 AND NOT A_OWN_PREFIX)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_session)
   endif()
 endfunction()
