@@ -160,11 +160,11 @@ e2e_background() {
 # program, so it ends by the guard's deadline at the latest; "still running" after that.
 # e2e_exit_code NAME
 e2e_exit_code() {
-  while e2e_in_time; do
-    [ -f "$dir/$1.rc" ] && { cat "$dir/$1.rc"; return; }
+  until [ -f "$dir/$1.rc" ]; do
+    e2e_in_time || { echo "still running"; return; }
     sleep 0.1
   done
-  echo "still running"
+  cat "$dir/$1.rc"
 }
 
 # Runs a driver's hold-... command, which prints "held" once it holds, in the background
