@@ -13,7 +13,7 @@
 #include "music/core_audio_seam.h"
 #include "music/media_worker.h"
 #include "music/player_identity.h"
-#include "music/spectrum_analyzer.h"
+#include "music/band_analyzer.h"
 
 namespace orvel {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "music/spectrum_analyzer.h"
+#include "music/band_analyzer.h"
 
 namespace {
 

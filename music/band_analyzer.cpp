@@ -1,4 +1,4 @@
-#include "music/spectrum_analyzer.h"
+#include "music/band_analyzer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "music/spectrum_analyzer.h"
+#include "music/band_analyzer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static orvel::SpectrumAnalyzer analyzer;  // too large for a comfortable stack frame
