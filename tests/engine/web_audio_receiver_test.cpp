@@ -39,6 +39,7 @@ constexpr std::uint64_t kStart = 1000000;
 // the engine's executable (the engine itself does), and which one is the engine.
 struct System {
   static std::uint32_t window_process(Window window) {
+    if (window == reusedByEngine) return kEnginePid;
     if (window == kHostWindow) return kHostPid;
     if (window == kOtherWindow) return kOtherPid;
     if (window == kEngineWindow) return kEnginePid;
@@ -51,6 +52,9 @@ struct System {
   static std::uint32_t own_process() { return kEnginePid; }
   static inline bool hostIsEngine = true;
   static inline bool otherIsEngine = true;
+  // A handle the system gave to a window of the engine's own process after the
+  // window it named went away.
+  static inline Window reusedByEngine = 0;
 };
 constexpr WebSenderQueries<Window> kQueries{&System::window_process, &System::runs_engine_executable,
                                             &System::own_process};
@@ -70,6 +74,7 @@ class WebAudioReceiverTest : public ::testing::Test {
   void SetUp() override {
     System::hostIsEngine = true;
     System::otherIsEngine = true;
+    System::reusedByEngine = 0;
   }
 
   bool send(const WebAudioPacket& p, std::uint64_t now, Window from = kHostWindow) {
@@ -155,6 +160,7 @@ TEST_F(WebAudioReceiverTest, LevelsAndByeOnlyFromTheRegisteredWindowProcessAndSo
     const char* what;
     WebAudioPacket p;
     Window from;
+    bool hostWindowNowTheEngines = false;
   } refused[] = {
       {"levels with another process id", packet(WebAudioKind::Levels, 200, kOtherPid), kHostWindow},
       {"levels with another source", packet(WebAudioKind::Levels, 200, kHostPid, 2), kHostWindow},
@@ -163,13 +169,19 @@ TEST_F(WebAudioReceiverTest, LevelsAndByeOnlyFromTheRegisteredWindowProcessAndSo
       {"bye from another window", packet(WebAudioKind::Bye), kOtherWindow},
       {"levels from the engine's own window", packet(WebAudioKind::Levels, 200, kEnginePid), kEngineWindow},
       {"bye from the engine's own window", packet(WebAudioKind::Bye, 0, kEnginePid), kEngineWindow},
+      // Everything else matches the registered host: only the window's owner tells.
+      {"levels from the host's window handle, now a window of the engine's", packet(WebAudioKind::Levels, 200),
+       kHostWindow, true},
+      {"bye from the host's window handle, now a window of the engine's", packet(WebAudioKind::Bye), kHostWindow, true},
   };
   for (const auto& c : refused) {
+    System::reusedByEngine = c.hostWindowNowTheEngines ? kHostWindow : 0;
     EXPECT_FALSE(send(c.p, kStart + 100, c.from)) << c.what;
     expect_registered(kHostWindow, kHostPid, PlayerKind::YouTubeMusic, c.what);
     EXPECT_EQ(engine.webLevels, BandLevels{}) << c.what;
     EXPECT_EQ(engine.webPacketTick, kStart) << c.what;
   }
+  System::reusedByEngine = 0;
   engine.mediaRunning = 0;
   EXPECT_FALSE(send(packet(WebAudioKind::Levels, 200), kStart + 100)) << "music input off";
 }
