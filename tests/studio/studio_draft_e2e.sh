@@ -258,8 +258,9 @@ style_drafts() {
   expect_eq "Retro's horizon after the reset" "$(driver text $retro_horizon)" 70
   driver select $style_combo 1 >/dev/null
   expect_eq "Aurora's motion after a restart and Retro's reset" "$(driver text $aurora_motion)" 37
-  # A sign-out sends no WM_CLOSE and ends the studio right after WM_ENDSESSION, before
-  # the save timer of an edit just made.
+  # A sign-out sends no WM_CLOSE and ends the studio right after WM_ENDSESSION, mostly
+  # before the save timer of an edit just made has run (studio_sign_out_wine_test shows
+  # each session message saving on its own).
   expect_eq "signed out right after an edit" "$(driver_code sign-out-after-typing $aurora_motion 41)" 0
   expect_eq "Aurora's motion saved at the sign-out" "$(tr -d '\r' <"$drafts_file" | grep -cx 'AuroraMotion=41')" 1
   [ "$(studio_exit_code)" != "still running" ] || fail "the studio still runs after the sign-out"

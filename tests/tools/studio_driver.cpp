@@ -237,7 +237,8 @@ int type_text(HWND edit, const std::wstring& text) {
   return 0;
 }
 
-// In one go, so that no timer of the studio runs between the edit and the end.
+// In one go, so that the end follows the edit closely. The studio's message loop still
+// runs between these sends, so on a slow machine its save timer may write first.
 int sign_out_after_typing(HWND edit, const std::wstring& text) {
   const HWND studio = ::GetParent(edit);
   DWORD processId = 0;
