@@ -21,6 +21,10 @@ using namespace std::chrono_literals;
 
 // Generous: only a broken queue waits this long.
 constexpr auto kPatience = 20s;
+// The managers' exit limit outlasts the tests' own waits: a close that waits too long
+// fails the test's wait first, which lets the passes go, so the test fails instead of
+// leaving a pass to touch its stack after it returned.
+constexpr auto kManagerLimit = 3 * kPatience;
 
 // How often a pass that gives up when asked looks at its work: nothing tells it.
 constexpr auto kPassLooks = 5ms;
@@ -123,7 +127,7 @@ Closing close_manager(std::optional<BackgroundManager>& manager, ScriptedPasses&
 TEST(BackgroundQueue, OfTwoQuickRequestsOnlyTheSecondRuns) {
   ScriptedPasses script;
   script.entryOpen = false;  // both requests arrive before the worker looks
-  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
+  BackgroundManager manager(L"C:\\data", script.platform(), kManagerLimit);
   EXPECT_EQ(manager.status(), BackgroundPassStatus::None);
 
   WallpaperSettings settings;
@@ -148,7 +152,7 @@ TEST(BackgroundQueue, OfTwoQuickRequestsOnlyTheSecondRuns) {
 TEST(BackgroundQueue, AnOvertakenPassPublishesNothing) {
   ScriptedPasses script;
   script.results = {true, false};
-  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
+  BackgroundManager manager(L"C:\\data", script.platform(), kManagerLimit);
   WallpaperSettings settings;
   manager.request_pass(1, settings, 0);
   ASSERT_TRUE(script.wait_started(1));
@@ -170,7 +174,7 @@ TEST(BackgroundQueue, StatusFollowsEachNewestRequest) {
   ScriptedPasses script;
   script.release(100);
   script.results = {true, true, false, true};
-  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
+  BackgroundManager manager(L"C:\\data", script.platform(), kManagerLimit);
   const struct {
     std::uint8_t enabled;
     BackgroundPassStatus status;
@@ -200,7 +204,7 @@ TEST(BackgroundQueue, NoPassRunsWithoutAnApartmentOrADataFolder) {
     ScriptedPasses script;
     script.entryResult = c.entryResult;
     {
-      BackgroundManager manager(c.folder, script.platform(), kPatience);
+      BackgroundManager manager(c.folder, script.platform(), kManagerLimit);
       manager.request_pass(0, WallpaperSettings{}, 0);
       EXPECT_EQ(manager.wait_while_working(kPatience), BackgroundPassStatus::Failed) << c.what;
     }
@@ -225,7 +229,7 @@ TEST(BackgroundQueue, ClosingDropsAPendingRequestThatHasNotBegun) {
 
   // An idle worker ends at once and is waited for.
   ScriptedPasses idle;
-  std::optional<BackgroundManager> unused(std::in_place, L"C:\\data", idle.platform(), kPatience);
+  std::optional<BackgroundManager> unused(std::in_place, L"C:\\data", idle.platform(), kManagerLimit);
   const Closing closing = close_manager(unused, idle);
   EXPECT_TRUE(closing.inTime);
   EXPECT_EQ(closing.leftByThen, 1);
@@ -235,7 +239,7 @@ TEST(BackgroundQueue, ClosingDropsAPendingRequestThatHasNotBegun) {
 TEST(BackgroundQueue, ClosingAsksARunningPassToGiveUpAndWaitsForIt) {
   ScriptedPasses script;
   script.yields = true;  // never released: it ends only when asked to give up
-  std::optional<BackgroundManager> manager(std::in_place, L"C:\\data", script.platform(), kPatience);
+  std::optional<BackgroundManager> manager(std::in_place, L"C:\\data", script.platform(), kManagerLimit);
   manager->request_pass(1, WallpaperSettings{}, 0);
   ASSERT_TRUE(script.wait_started(1));
   const Closing closing = close_manager(manager, script);
@@ -265,7 +269,7 @@ TEST(BackgroundQueue, ClosingLeavesAPassThatDoesNotReturnWithinTheLimit) {
 
 TEST(BackgroundQueue, TheWaitForAPassGivesUpAtItsLimit) {
   ScriptedPasses script;  // the pass stays in the shell until released
-  BackgroundManager manager(L"C:\\data", script.platform(), kPatience);
+  BackgroundManager manager(L"C:\\data", script.platform(), kManagerLimit);
   manager.request_pass(0, WallpaperSettings{}, 0);
   ASSERT_TRUE(script.wait_started(1));
   const auto start = std::chrono::steady_clock::now();
