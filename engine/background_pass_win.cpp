@@ -124,7 +124,7 @@ bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void
   const bool enabled = request.enabled == 1;
   bool allOk = true;
   bool setOk = false;
-  for (UINT i = 0; i < count && work.goes_on(request.generation); ++i) {
+  for (UINT i = 0; i < count && work.goes_on(request); ++i) {
     win::UniqueCoTaskMemString id;
     if (FAILED(wallpaper->GetMonitorDevicePathAt(i, id.put())) || !id) continue;
     RECT rect{};
@@ -146,11 +146,11 @@ bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void
       // A monitor whose frame cannot be made, or whose own background cannot be
       // remembered, keeps what it shows.
       if (!write_still_frame(work, request, rect, target)) continue;
-      if (!work.goes_on(request.generation)) continue;
+      if (!work.goes_on(request)) continue;
       if (plan.recordPrevious &&
           !save_previous_background(wallpaper.Get(), previous_background_path(work, id.get()), id.get(), current))
         continue;
-      if (!work.goes_on(request.generation)) continue;
+      if (!work.goes_on(request)) continue;
       setOk = SUCCEEDED(wallpaper->SetWallpaper(id.get(), target.c_str()));
     }
   }
