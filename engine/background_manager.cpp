@@ -20,8 +20,9 @@ void BackgroundWork::thread_main() noexcept {
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [this] { return pending_ != 0 || stop_.load() != 0; });
-      // Closing drops a request that has not begun: the engine is leaving.
-      if (stop_.load() != 0) break;
+      // Closing drops a still frame that has not begun, but not a restore: with the
+      // engine gone nothing else would put the user's own background back.
+      if (stop_.load() != 0 && !(pending_ != 0 && request_.enabled == 0)) break;
       request = request_;
       pending_ = 0;
     }

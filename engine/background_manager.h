@@ -1,7 +1,8 @@
 // Sets the ordinary desktop background to a still frame of the design, and puts the
 // user's own background back, on a worker thread of its own. The UI thread only posts
 // requests and reads an atomic status; a newer request replaces a pending one and
-// abandons a running pass at its next monitor.
+// abandons a running pass at its next monitor. Closing gives up a still frame but
+// still carries out a restore.
 #pragma once
 
 #include <atomic>
@@ -37,17 +38,18 @@ struct BackgroundPlatform {
   // the end only when enter succeeded; a worker without one fails every pass.
   bool (*enter)(void* context);
   void (*leave)(void* context);
-  // One pass; it asks work.goes_on(request.generation) at each monitor and before each
-  // change it makes.
+  // One pass; it asks work.goes_on(request) at each monitor and before each change it
+  // makes.
   bool (*run_pass)(const BackgroundWork& work, const BackgroundRequest& request, void* context);
   void* context;
 };
 
-// How long closing the manager waits for a running pass to give up. A pass gives up
-// at its next step, which a working shell and disk finish well within this; past it
-// the shell is taken as hung and the worker is left to the end of the process (every
-// file is written beside its target and renamed over it in one step, so no target is
-// ever left half written).
+// How long closing the manager waits for its worker: for a still-frame pass to give up
+// at its next step, or for a restore to end (it only reads small records and sets
+// backgrounds). A working shell and disk finish either well within this; past it the
+// shell is taken as hung and the worker is left to the end of the process (every file
+// is written beside its target and renamed over it in one step, so no target is ever
+// left half written).
 inline constexpr std::chrono::milliseconds kBackgroundExitLimit{5000};
 
 // What the worker and its passes use. The manager and the worker own it together, so a
@@ -59,11 +61,12 @@ class BackgroundWork {
   BackgroundWork& operator=(const BackgroundWork&) = delete;
 
   [[nodiscard]] const std::wstring& data_folder() const noexcept { return dataFolder_; }
-  // A pass goes on while its request is the newest and the manager is not closing.
-  [[nodiscard]] bool goes_on(std::uint64_t generation) const noexcept {
-    return generation_.load() == generation && stop_.load() == 0;
+  // A pass goes on while its request is the newest. Closing stops a still frame only: a
+  // restore is what puts the user's own background back once the engine has gone.
+  [[nodiscard]] bool goes_on(const BackgroundRequest& request) const noexcept {
+    return generation_.load() == request.generation && (request.enabled == 0 || stop_.load() == 0);
   }
-  // The manager is closing: a pass drops whatever it has not begun.
+  // The manager is closing: a still-frame pass drops whatever it has not begun.
   [[nodiscard]] bool closing() const noexcept { return stop_.load() != 0; }
 
  private:
@@ -93,9 +96,9 @@ class BackgroundManager {
                     std::chrono::milliseconds exitLimit = kBackgroundExitLimit);
   BackgroundManager(const BackgroundManager&) = delete;
   BackgroundManager& operator=(const BackgroundManager&) = delete;
-  // A pending request is dropped and a running pass asked to give up at its next step;
-  // the worker is joined when it ends within the exit limit, else left to end by itself
-  // (or with the process).
+  // A pending or running restore is carried out; a pending still frame is dropped and a
+  // running one asked to give up at its next step. The worker is joined when it ends
+  // within the exit limit, else left to end by itself (or with the process).
   ~BackgroundManager();
 
   // UI thread. The status reads working until the newest request's pass has ended.

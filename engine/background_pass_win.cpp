@@ -67,10 +67,12 @@ bool render_still_frame(const BackgroundRequest& request, PixelSize size, char* 
   return SUCCEEDED(bitmap->CopyPixels(nullptr, stride, stride * size.height, reinterpret_cast<BYTE*>(pixels)));
 }
 
+const StillFrameDrawing kSystemDrawing{draw_still_frame, nullptr};
+
 // Renders the still frame at the size of the monitor's display and writes it to path.
 // A closing manager stops it before the long steps: the rendering and the write.
-bool write_still_frame(const BackgroundWork& work, const BackgroundRequest& request, const RECT& monitor,
-                       const std::wstring& path) {
+bool write_still_frame(const BackgroundWork& work, const StillFrameDrawing& drawing, const BackgroundRequest& request,
+                       const RECT& monitor, const std::wstring& path) {
   if (work.closing()) return false;
   const std::uint64_t pixels =
       display_pixels(::MonitorFromPoint(POINT{monitor.left, monitor.top}, MONITOR_DEFAULTTOPRIMARY));
@@ -81,7 +83,7 @@ bool write_still_frame(const BackgroundWork& work, const BackgroundRequest& requ
   const std::unique_ptr<char[]> file(new (std::nothrow) char[bytes]);
   if (!file) return false;
   const std::span<char> whole(file.get(), bytes);
-  return render_still_frame(request, size, file.get() + kBmpHeaderBytes) && !work.closing() &&
+  return drawing.draw(request, size, file.get() + kBmpHeaderBytes, drawing.context) && !work.closing() &&
          fill_bmp32_header(whole, size.width, size.height) &&
          write_file_atomically(path, std::string_view(whole.data(), whole.size()), true);
 }
@@ -110,7 +112,8 @@ bool restore_monitor(const BackgroundWork& work, IDesktopWallpaper* wallpaper, c
          SUCCEEDED(wallpaper->SetWallpaper(monitorId, colorPath.c_str()));
 }
 
-bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void*) {
+bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void* context) {
+  const StillFrameDrawing& drawing = *static_cast<const StillFrameDrawing*>(context);
   ComPtr<IDesktopWallpaper> wallpaper;
   if (FAILED(::CoCreateInstance(CLSID_DesktopWallpaper, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&wallpaper)))) return false;
   UINT count = 0;
@@ -124,7 +127,7 @@ bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void
   const bool enabled = request.enabled == 1;
   bool allOk = true;
   bool setOk = false;
-  for (UINT i = 0; i < count && work.goes_on(request.generation); ++i) {
+  for (UINT i = 0; i < count && work.goes_on(request); ++i) {
     win::UniqueCoTaskMemString id;
     if (FAILED(wallpaper->GetMonitorDevicePathAt(i, id.put())) || !id) continue;
     RECT rect{};
@@ -145,12 +148,12 @@ bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void
       const std::wstring& target = plan.target == StillFile::A ? pathA : pathB;
       // A monitor whose frame cannot be made, or whose own background cannot be
       // remembered, keeps what it shows.
-      if (!write_still_frame(work, request, rect, target)) continue;
-      if (!work.goes_on(request.generation)) continue;
+      if (!write_still_frame(work, drawing, request, rect, target)) continue;
+      if (!work.goes_on(request)) continue;
       if (plan.recordPrevious &&
           !save_previous_background(wallpaper.Get(), previous_background_path(work, id.get()), id.get(), current))
         continue;
-      if (!work.goes_on(request.generation)) continue;
+      if (!work.goes_on(request)) continue;
       setOk = SUCCEEDED(wallpaper->SetWallpaper(id.get(), target.c_str()));
     }
   }
@@ -159,8 +162,15 @@ bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void
 
 }  // namespace
 
-BackgroundPlatform system_background_platform() {
-  return BackgroundPlatform{enter_apartment, leave_apartment, run_pass, nullptr};
+bool draw_still_frame(const BackgroundRequest& request, PixelSize size, char* pixels, void*) {
+  return render_still_frame(request, size, pixels);
+}
+
+BackgroundPlatform system_background_platform() { return background_platform_drawing_with(kSystemDrawing); }
+
+BackgroundPlatform background_platform_drawing_with(const StillFrameDrawing& drawing) {
+  // The pass only reads the drawing through its context.
+  return BackgroundPlatform{enter_apartment, leave_apartment, run_pass, const_cast<StillFrameDrawing*>(&drawing)};
 }
 
 }  // namespace orvel

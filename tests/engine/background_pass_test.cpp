@@ -1,7 +1,7 @@
 // Background passes under Wine against the test's stand-in for the shell's
 // desktop-wallpaper object: the still frame's file, the previous-background record,
-// the alternation of the two files, restores of a picture and of a colour, and records
-// that must not be trusted.
+// the alternation of the two files, restores of a picture and of a colour, records
+// that must not be trusted, and a pass that is asked to stop.
 #include "engine/background_pass_win.h"
 
 #include <windows.h>
@@ -9,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/background_manager.h"
@@ -46,7 +50,7 @@ using FakeMonitor = test::ShellMonitor;
 using test::kShellClassKey;
 
 // The stand-in's state file: the monitors it reports, what each shows, the solid
-// colour, and the log of every SetWallpaper call.
+// colour, the call it holds its caller at, and the log of every SetWallpaper call.
 class FakeShellState {
  public:
   explicit FakeShellState(const test::ScratchFolder& folder) : path_(folder.file(L"shell-state.txt")) {
@@ -55,9 +59,22 @@ class FakeShellState {
               ERROR_SUCCESS);
   }
 
-  void write(COLORREF colour, const std::vector<FakeMonitor>& monitors) const {
-    test::write_bytes(path_, test::to_utf8(test::format_shell_state(test::ShellState{colour, false, monitors})));
+  void write(COLORREF colour, const std::vector<FakeMonitor>& monitors, std::wstring pauseAt = {}) const {
+    test::write_bytes(path_,
+                      test::to_utf8(test::format_shell_state(test::ShellState{colour, false, pauseAt, monitors})));
   }
+
+  // A caller is held at the call named by write's pauseAt.
+  [[nodiscard]] bool wait_paused(std::chrono::milliseconds limit) const {
+    const std::wstring paused = path_ + L".paused";
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (::GetFileAttributesW(paused.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      ::Sleep(10);
+    }
+    return true;
+  }
+  void resume() const { test::write_bytes(path_ + L".resume", "resume"); }
 
   std::wstring wallpaper_of(const std::wstring& id) const {
     const std::string file = test::read_bytes(path_).value_or("");
@@ -126,6 +143,85 @@ void keep_for_people(const std::wstring& file, const std::wstring& name) {
   (void)::CreateDirectoryW(frames.c_str(), nullptr);
   (void)::CopyFileW(file.c_str(), (frames + L"\\" + name).c_str(), FALSE);
 }
+
+// The system's passes with the test's hand on them: they keep the work they run on and
+// count the still frames they draw, and a drawing can be held until the test lets it go.
+class WatchedPasses {
+ public:
+  WatchedPasses() = default;
+  WatchedPasses(const WatchedPasses&) = delete;
+  WatchedPasses& operator=(const WatchedPasses&) = delete;
+
+  BackgroundPlatform platform() {
+    return BackgroundPlatform{[](void* context) { return of(context).system_.enter(of(context).system_.context); },
+                              [](void* context) { of(context).system_.leave(of(context).system_.context); },
+                              [](const BackgroundWork& work, const BackgroundRequest& request, void* context) {
+                                auto& w = of(context);
+                                {
+                                  std::lock_guard lock(w.mutex_);
+                                  w.work_ = &work;
+                                }
+                                return w.system_.run_pass(work, request, w.system_.context);
+                              },
+                              this};
+  }
+
+  void hold_drawings() { set_hold(true); }
+  void let_drawings_go() { set_hold(false); }
+  [[nodiscard]] int draws() {
+    std::lock_guard lock(mutex_);
+    return draws_;
+  }
+  [[nodiscard]] bool wait_drawn(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return drawn_ > 0; });
+  }
+  // Nothing tells a pass that its manager closes: it looks, and so does this.
+  [[nodiscard]] bool wait_closing(std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (work_ && work_->closing()) return true;
+      }
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      ::Sleep(5);
+    }
+  }
+
+ private:
+  static WatchedPasses& of(void* context) { return *static_cast<WatchedPasses*>(context); }
+
+  // The system's drawing, then the hold: the frame is ready when the test acts.
+  static bool draw(const BackgroundRequest& request, PixelSize size, char* pixels, void* context) {
+    auto& w = of(context);
+    {
+      std::lock_guard lock(w.mutex_);
+      ++w.draws_;
+    }
+    const bool ok = draw_still_frame(request, size, pixels, nullptr);
+    std::unique_lock lock(w.mutex_);
+    ++w.drawn_;
+    w.changed_.notify_all();
+    (void)w.changed_.wait_for(lock, kPassPatience, [&] { return !w.hold_; });
+    return ok;
+  }
+
+  void set_hold(bool hold) {
+    std::lock_guard lock(mutex_);
+    hold_ = hold;
+    changed_.notify_all();
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  const BackgroundWork* work_ = nullptr;  // the running pass's, valid while it runs
+  int draws_ = 0;
+  int drawn_ = 0;
+  bool hold_ = false;
+  const StillFrameDrawing drawing_{draw, this};
+  const BackgroundPlatform system_ = background_platform_drawing_with(drawing_);
+};
 
 class BackgroundPass : public ::testing::Test {
  protected:
@@ -295,6 +391,63 @@ TEST_F(BackgroundPass, UntrustworthyRecordsKeepTheEngineFileAndFailTheRestore) {
   write_record(kPrimaryId, good);
   EXPECT_EQ(pass(0), BackgroundPassStatus::Restored);
   EXPECT_EQ(shell.wallpaper_of(kPrimaryId), photo);
+}
+
+// A still-frame pass stops before each long step and each change once its manager closes
+// or a newer request overtakes it; what it wrote before stays, nothing after it happens.
+// The close or the newer request comes while the pass is held at a call of the shell or
+// in its drawing.
+TEST_F(BackgroundPass, APassAskedToStopChangesNothingMore) {
+  enum class Ask { Close, NewerRestore };
+  const struct {
+    const char* what;
+    const wchar_t* heldAtCall;  // null: held in its drawing
+    Ask ask;
+    int draws;
+    bool stillWritten;
+    bool recorded;
+  } cases[] = {
+      {"closed before its render", L"GetWallpaper", Ask::Close, 0, false, false},
+      {"closed before its write", nullptr, Ask::Close, 1, false, false},
+      {"overtaken before its record", nullptr, Ask::NewerRestore, 1, true, false},
+      {"closed before it sets the frame", L"GetBackgroundColor", Ask::Close, 1, true, true},
+  };
+  for (const auto& c : cases) {
+    const test::ScratchFolder caseShell{L"bg-stop-shell"};
+    const test::ScratchFolder caseData{L"bg-stop-data"};
+    const FakeShellState state{caseShell};
+    state.write(0, {{kPrimaryId, primary_rect(), photo}}, c.heldAtCall ? c.heldAtCall : L"");
+    WatchedPasses watched;
+    if (!c.heldAtCall) watched.hold_drawings();
+    std::optional<BackgroundManager> stopping(std::in_place, caseData.path(), watched.platform(), kPassPatience);
+    stopping->request_pass(1, WallpaperSettings{}, 0);
+    EXPECT_TRUE(c.heldAtCall ? state.wait_paused(kPassPatience) : watched.wait_drawn(kPassPatience)) << c.what;
+
+    std::thread closer;
+    if (c.ask == Ask::Close) {
+      closer = std::thread([&] { stopping.reset(); });
+      EXPECT_TRUE(watched.wait_closing(kPassPatience)) << c.what;
+    } else {
+      stopping->request_pass(0, WallpaperSettings{}, 0);
+    }
+    state.resume();
+    watched.let_drawings_go();
+    if (closer.joinable()) {
+      closer.join();
+    } else {
+      // The restore finds the photo, which is not the engine's, and leaves it.
+      EXPECT_EQ(stopping->wait_while_working(kPassPatience), BackgroundPassStatus::Restored) << c.what;
+      stopping.reset();
+    }
+
+    EXPECT_EQ(watched.draws(), c.draws) << c.what;
+    const std::wstring still = caseData.file(kStillFileA);
+    EXPECT_EQ(::GetFileAttributesW(still.c_str()) != INVALID_FILE_ATTRIBUTES, c.stillWritten) << c.what;
+    const std::wstring record = caseData.file(previous_record_name(kPrimaryId));
+    EXPECT_EQ(::GetFileAttributesW(record.c_str()) != INVALID_FILE_ATTRIBUTES, c.recorded) << c.what;
+    EXPECT_TRUE(state.sets().empty()) << c.what << ": no background set";
+    EXPECT_EQ(state.wallpaper_of(kPrimaryId), photo) << c.what;
+  }
 }
 
 }  // namespace

@@ -50,12 +50,19 @@ void write_all(const std::wstring& path, const std::string& bytes, const wchar_t
   std::fclose(f);
 }
 
-State load() {
+// The state as call finds it.
+State load(const wchar_t* call) {
   const State state = orvel::test::parse_shell_state(orvel::test::from_utf8(read_all(state_path())));
   // A hung shell: the caller never gets an answer. FILE.hung tells a test a caller is stuck.
   if (state.hang) {
     write_all(state_path() + L".hung", "hung", L"wb");
     ::Sleep(INFINITE);
+  }
+  // A shell held at one call, so that a test can act while the caller waits for it.
+  if (state.pause == call) {
+    write_all(state_path() + L".paused", "paused", L"wb");
+    const std::wstring resume = state_path() + L".resume";
+    while (::GetFileAttributesW(resume.c_str()) == INVALID_FILE_ATTRIBUTES) ::Sleep(10);
   }
   return state;
 }
@@ -86,7 +93,7 @@ class FakeDesktopWallpaper final : public orvel::test::TestComObject<IDesktopWal
   ~FakeDesktopWallpaper() override { --g_objects; }
 
   HRESULT STDMETHODCALLTYPE SetWallpaper(LPCWSTR monitorID, LPCWSTR wallpaper) override {
-    State state = load();
+    State state = load(L"SetWallpaper");
     Monitor* m = find(state, monitorID);
     if (!m || !wallpaper) return E_INVALIDARG;
     // The shell refuses a picture it cannot open.
@@ -97,23 +104,23 @@ class FakeDesktopWallpaper final : public orvel::test::TestComObject<IDesktopWal
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetWallpaper(LPCWSTR monitorID, LPWSTR* wallpaper) override {
-    State state = load();
+    State state = load(L"GetWallpaper");
     const Monitor* m = find(state, monitorID);
     if (!m) return E_INVALIDARG;
     return copy_out(m->wallpaper, wallpaper);
   }
   HRESULT STDMETHODCALLTYPE GetMonitorDevicePathAt(UINT index, LPWSTR* monitorID) override {
-    const State state = load();
+    const State state = load(L"GetMonitorDevicePathAt");
     if (index >= state.monitors.size()) return E_INVALIDARG;
     return copy_out(state.monitors[index].id, monitorID);
   }
   HRESULT STDMETHODCALLTYPE GetMonitorDevicePathCount(UINT* count) override {
     if (!count) return E_POINTER;
-    *count = static_cast<UINT>(load().monitors.size());
+    *count = static_cast<UINT>(load(L"GetMonitorDevicePathCount").monitors.size());
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetMonitorRECT(LPCWSTR monitorID, RECT* rect) override {
-    State state = load();
+    State state = load(L"GetMonitorRECT");
     const Monitor* m = find(state, monitorID);
     if (!m || !rect) return E_INVALIDARG;
     *rect = m->rect;
@@ -122,7 +129,7 @@ class FakeDesktopWallpaper final : public orvel::test::TestComObject<IDesktopWal
   HRESULT STDMETHODCALLTYPE SetBackgroundColor(COLORREF) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE GetBackgroundColor(COLORREF* color) override {
     if (!color) return E_POINTER;
-    *color = load().colour;
+    *color = load(L"GetBackgroundColor").colour;
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE SetPosition(DESKTOP_WALLPAPER_POSITION) override { return E_NOTIMPL; }

@@ -8,6 +8,10 @@
 //   colour  DECIMAL                              the solid background colour (COLORREF)
 //   hang    1                                    every call writes FILE.hung and blocks
 //                                                forever (a hung shell)
+//   pause   CALL                                 each call of that name (GetWallpaper,
+//                                                GetBackgroundColor, ...) writes
+//                                                FILE.paused, then waits until
+//                                                FILE.resume exists before it answers
 //   monitor ID LEFT TOP RIGHT BOTTOM WALLPAPER   one monitor; WALLPAPER may be empty
 // SetWallpaper rewrites the monitor's line and appends "set ID PATH" to FILE.log.
 #pragma once
@@ -32,6 +36,7 @@ struct ShellMonitor {
 struct ShellState {
   COLORREF colour = 0;
   bool hang = false;
+  std::wstring pause;  // the name of the call that waits, empty for none
   std::vector<ShellMonitor> monitors;
 };
 
@@ -67,6 +72,7 @@ inline ShellState parse_shell_state(std::wstring_view text) {
     const std::vector<std::wstring> f = tab_fields(line);
     if (f[0] == L"colour" && f.size() >= 2) state.colour = std::wcstoul(f[1].c_str(), nullptr, 10);
     if (f[0] == L"hang" && f.size() >= 2) state.hang = f[1] == L"1";
+    if (f[0] == L"pause" && f.size() >= 2) state.pause = f[1];
     if (f[0] == L"monitor" && f.size() >= 7) {
       state.monitors.push_back(
           ShellMonitor{f[1],
@@ -81,6 +87,7 @@ inline ShellState parse_shell_state(std::wstring_view text) {
 inline std::wstring format_shell_state(const ShellState& state) {
   std::wstring text = L"colour\t" + std::to_wstring(state.colour) + L"\n";
   if (state.hang) text += L"hang\t1\n";
+  if (!state.pause.empty()) text += L"pause\t" + state.pause + L"\n";
   for (const ShellMonitor& m : state.monitors) {
     text += L"monitor\t" + m.id + L"\t" + std::to_wstring(m.rect.left) + L"\t" + std::to_wstring(m.rect.top) + L"\t" +
             std::to_wstring(m.rect.right) + L"\t" + std::to_wstring(m.rect.bottom) + L"\t" + m.wallpaper + L"\n";
