@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "settings/atomic_write_names.h"
 #include "settings/file_access_seam.h"
 #include "settings/path_rules.h"
 #include "settings/platform/owned.h"
@@ -141,7 +142,7 @@ bool write_file_atomically(const std::wstring& path, std::string_view bytes, boo
   if (FAILED(::CoCreateGuid(&guid))) return false;
   wchar_t guidText[39] = {};  // "{8-4-4-4-12}" and its NUL
   if (::StringFromGUID2(guid, guidText, static_cast<int>(std::size(guidText))) == 0) return false;
-  const std::wstring temporary = path + L"." + guidText + L".tmp";
+  const std::wstring temporary = temporary_path_for(path, guidText);
 
   win::UniqueFile file(
       ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
