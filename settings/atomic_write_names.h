@@ -1,7 +1,7 @@
 // The names of an atomic write's temporary files, and which of them in the data folder
-// are leftovers of the programs' own writes. A writer that ends before its rename (a
-// crash, a power cut, an engine that leaves a still frame behind at its exit limit)
-// leaves its temporary beside the target, under a name nothing uses again.
+// are leftovers of the programs' own writes. A write cut off before its rename by a power
+// cut leaves its temporary beside the target, under a name nothing uses again (a writer
+// that crashes or is ended leaves none, see write_file_atomically).
 #pragma once
 
 #include <cstdint>
