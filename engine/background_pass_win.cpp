@@ -107,7 +107,7 @@ bool restore_monitor(const BackgroundWork& work, IDesktopWallpaper* wallpaper, c
   if (!previous->path.empty())
     return is_safe_plain_file(previous->path) && SUCCEEDED(wallpaper->SetWallpaper(monitorId, previous->path.c_str()));
   // A solid colour is set as a one-pixel picture of that colour.
-  const std::wstring colorPath = recordPath + L".bmp";
+  const std::wstring colorPath = recordPath + kPreviousColorExtension;
   return write_file_atomically(colorPath, solid_color_bmp(previous->color), true) &&
          SUCCEEDED(wallpaper->SetWallpaper(monitorId, colorPath.c_str()));
 }

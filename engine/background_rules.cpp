@@ -73,7 +73,7 @@ std::uint64_t monitor_id_hash(std::wstring_view monitorId) {
 }
 
 std::wstring previous_record_name(std::wstring_view monitorId) {
-  return L"previous-" + std::to_wstring(monitor_id_hash(monitorId)) + L".txt";
+  return kPreviousRecordPrefix + std::to_wstring(monitor_id_hash(monitorId)) + kPreviousRecordExtension;
 }
 
 std::string encode_previous_record(std::wstring_view monitorId, const PreviousBackground& previous) {

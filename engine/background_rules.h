@@ -11,12 +11,11 @@
 #include <string_view>
 
 #include "music/band_levels.h"
+#include "settings/data_folder_names.h"
 #include "settings/settings_record.h"
 
 namespace orvel {
 
-inline constexpr wchar_t kStillFileA[] = L"wallpaper-a.bmp";
-inline constexpr wchar_t kStillFileB[] = L"wallpaper-b.bmp";
 inline constexpr std::size_t kBmpHeaderBytes = 54;
 // A record is a monitor id and a path: far below this.
 inline constexpr std::uint32_t kMaxRecordBytes = 131072;

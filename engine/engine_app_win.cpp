@@ -11,6 +11,7 @@
 #include "engine/playback_buttons.h"
 #include "engine/render_device.h"
 #include "engine/tray.h"
+#include "settings/leftover_cleanup.h"
 #include "settings/platform/window_record.h"
 
 namespace orvel {
@@ -84,6 +85,7 @@ bool EngineApp::init(HINSTANCE module) {
   if (reloadMessage == 0) return false;
   dataFolder = data_folder_path();
   if (dataFolder.empty()) return false;
+  remove_leftover_temporaries(dataFolder);
   // A first run without settings.ini runs on the defaults; a file that does not load stops.
   auto loaded = load_settings(dataFolder, true);
   if (!loaded) return false;

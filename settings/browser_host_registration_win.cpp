@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/browser_host_manifest.h"
+#include "settings/data_folder_names.h"
 #include "settings/file_access.h"
 #include "settings/process_helpers.h"
 
@@ -13,7 +14,6 @@ namespace orvel {
 namespace {
 
 constexpr wchar_t kHostKey[] = L"Software\\Microsoft\\Edge\\NativeMessagingHosts\\com.orvelwallpaper.browser";
-constexpr wchar_t kManifestName[] = L"\\OrvelBrowserHost.json";
 constexpr wchar_t kEngineFile[] = L"OrvelWallpaper.exe";
 
 // Refuses what UTF-8 cannot hold, such as an unpaired surrogate.
@@ -38,7 +38,7 @@ bool write_host_key(const std::wstring& manifestPath) {
 
 std::wstring browser_host_manifest_path() {
   const std::wstring folder = data_folder_path();
-  return folder.empty() ? std::wstring() : folder + kManifestName;
+  return folder.empty() ? std::wstring() : folder + L"\\" + kBrowserHostManifestName;
 }
 
 bool register_browser_host() { return register_browser_host_at(module_path(), browser_host_manifest_path()); }

@@ -36,7 +36,8 @@ namespace orvel {
                                                          DWORD* error = nullptr);
 
 // Writes a GUID-named temporary file beside the target and renames it over the target
-// in one step; on failure the temporary file is removed and the target is as it was.
+// in one step; on failure the temporary file is removed and the target is as it was,
+// and a writer ended before the rename leaves none either (only a power cut can).
 // With replace clear an existing target is never overwritten.
 [[nodiscard]] bool write_file_atomically(const std::wstring& path, std::string_view bytes, bool replace);
 

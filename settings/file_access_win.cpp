@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "settings/atomic_write_names.h"
 #include "settings/file_access_seam.h"
 #include "settings/path_rules.h"
 #include "settings/platform/owned.h"
@@ -28,6 +29,12 @@ BOOL query_attribute_tag(HANDLE file, FILE_ATTRIBUTE_TAG_INFO* info) {
 
 constexpr FileQueries kSystemFileQueries{&query_attribute_tag};
 
+BOOL write_content(HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+  return ::WriteFile(file, bytes, count, written, nullptr);
+}
+
+constexpr FileWrites kSystemFileWrites{&write_content};
+
 // Renames the open file over target in one step. The name follows the fixed part of
 // FILE_RENAME_INFO directly; newer headers put a Flags union over ReplaceIfExists, so
 // the whole buffer starts zeroed. The length excludes a NUL, but one still follows the
@@ -45,10 +52,10 @@ bool rename_open_file(HANDLE file, const std::wstring& target, bool replace) {
   return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(infoBytes)) != FALSE;
 }
 
-void delete_on_close(HANDLE file) {
+bool set_delete_on_close(HANDLE file, bool remove) {
   FILE_DISPOSITION_INFO disposition{};
-  disposition.DeleteFile = TRUE;
-  (void)::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+  disposition.DeleteFile = remove ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
 constexpr std::uint64_t pack_pixels(std::uint32_t width, std::uint32_t height) {
@@ -58,6 +65,8 @@ constexpr std::uint64_t pack_pixels(std::uint32_t width, std::uint32_t height) {
 }  // namespace
 
 const FileQueries& system_file_queries() { return kSystemFileQueries; }
+
+const FileWrites& system_file_writes() { return kSystemFileWrites; }
 
 std::wstring data_folder_path() {
   win::UniqueCoTaskMemString known;
@@ -135,23 +144,35 @@ std::optional<std::string> read_small_file_with(const FileQueries& queries, cons
 }
 
 bool write_file_atomically(const std::wstring& path, std::string_view bytes, bool replace) {
+  return write_file_atomically_with(system_file_writes(), path, bytes, replace);
+}
+
+bool write_file_atomically_with(const FileWrites& writes, const std::wstring& path, std::string_view bytes,
+                                bool replace) {
   if (!is_safe_path(path) || bytes.size() > MAXDWORD) return false;
 
   GUID guid{};
   if (FAILED(::CoCreateGuid(&guid))) return false;
   wchar_t guidText[39] = {};  // "{8-4-4-4-12}" and its NUL
   if (::StringFromGUID2(guid, guidText, static_cast<int>(std::size(guidText))) == 0) return false;
-  const std::wstring temporary = path + L"." + guidText + L".tmp";
+  const std::wstring temporary = temporary_path_for(path, guidText);
 
   win::UniqueFile file(
       ::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return false;
+  // Marked for deletion until just before the rename, so that a writer ended meanwhile
+  // (from Task Manager, by a crash, at the engine's exit limit) leaves no temporary: the
+  // system removes it with the last handle. A power cut still can; the engine's start
+  // removes those.
+  const bool marked = set_delete_on_close(file.get(), true);
 
   DWORD written = 0;
-  const bool wrote = ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+  const bool wrote = writes.write(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written) &&
                      written == bytes.size() && ::FlushFileBuffers(file.get());
-  const bool renamed = wrote && rename_open_file(file.get(), path, replace);
-  if (!renamed) delete_on_close(file.get());
+  // Still marked, the file would go under its new name too.
+  const bool kept = wrote && (!marked || set_delete_on_close(file.get(), false));
+  const bool renamed = kept && rename_open_file(file.get(), path, replace);
+  if (!renamed) (void)set_delete_on_close(file.get(), true);
   return renamed;
 }
 

@@ -55,6 +55,11 @@ std::wstring containing_folder(std::wstring_view path) {
   return std::wstring(path.substr(0, separator + 1));
 }
 
+std::wstring_view file_name_of(std::wstring_view path) {
+  const std::size_t slash = path.find_last_of(L"\\/");
+  return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
 std::optional<std::wstring> startup_command(std::wstring_view exePath) {
   std::wstring command = L"\"";
   command.append(exePath);

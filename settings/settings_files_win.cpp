@@ -1,6 +1,7 @@
 #include "settings/settings_files.h"
 
 #include "orvel/build_config.h"
+#include "settings/data_folder_names.h"
 #include "settings/file_access.h"
 #include "settings/settings_file_format.h"
 #include "settings/update_host.h"
@@ -8,10 +9,7 @@
 namespace orvel {
 namespace {
 
-constexpr std::wstring_view kSettingsFileName = L"\\settings.ini";
-constexpr std::wstring_view kUpdateHostFileName = L"\\update-host.txt";
-
-std::wstring file_in(const std::wstring& folder, std::wstring_view name) { return folder + std::wstring(name); }
+std::wstring file_in(const std::wstring& folder, const wchar_t* name) { return folder + L"\\" + name; }
 
 }  // namespace
 

@@ -2,27 +2,23 @@
 
 #include <algorithm>
 
+#include "settings/data_folder_names.h"
 #include "settings/path_rules.h"
 #include "settings/utf16_units.h"
 #include "studio/pack_rules.h"
 
 namespace orvel {
-namespace {
-
-constexpr std::wstring_view kLibraryFolderName = L"Wallpapers";
-
-}  // namespace
 
 std::vector<std::wstring> pack_library_folders(std::wstring_view exePath, std::wstring_view dataFolder) {
   std::vector<std::wstring> folders;
   const std::wstring exeFolder = containing_folder(exePath);
-  if (!exeFolder.empty()) folders.push_back(exeFolder + std::wstring(kLibraryFolderName));
+  if (!exeFolder.empty()) folders.push_back(exeFolder + kPackLibraryFolderName);
   if (!dataFolder.empty()) folders.push_back(data_library_folder(dataFolder));
   return folders;
 }
 
 std::wstring data_library_folder(std::wstring_view dataFolder) {
-  return std::wstring(dataFolder) + L"\\" + std::wstring(kLibraryFolderName);
+  return std::wstring(dataFolder) + L"\\" + kPackLibraryFolderName;
 }
 
 bool is_library_pack_name(std::wstring_view fileName) { return extension_of(fileName) == kPackExtension; }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "settings/pack_names.h"
+#include "settings/path_rules.h"
 #include "settings/settings_text.h"
 #include "studio/style_drafts.h"
 
@@ -14,7 +16,6 @@ namespace orvel {
 
 // A pack is a settings text, so it has the settings text's limit.
 inline constexpr std::size_t kMaxPackBytes = kMaxSettingsTextBytes;
-inline constexpr std::wstring_view kPackExtension = L".orvel";
 
 inline constexpr std::wstring_view kPackFilterName = L"Orvel wallpaper packs (*.orvel)";
 inline constexpr std::wstring_view kPackFilterPattern = L"*.orvel";
@@ -30,15 +31,5 @@ inline constexpr std::wstring_view kPackExportFailedText = L"Windows could not s
 // The visual part of a pack of 1..16384 bytes that the settings text parser accepts
 // without the legacy `Desktop` key; system and music keys in it are dropped.
 [[nodiscard]] std::optional<VisualPart> parse_pack(std::string_view bytes);
-
-// The file name of a path: the text after its last "\" or "/".
-[[nodiscard]] std::wstring_view file_name_of(std::wstring_view path);
-
-// The extension of a file name: from its last dot, dot included; none (empty) when there
-// is no dot or the only dot begins the name (".orvel" has none).
-[[nodiscard]] std::wstring_view extension_of(std::wstring_view fileName);
-
-// The import accepts ".orvel" in any letter case.
-[[nodiscard]] bool has_import_extension(std::wstring_view path);
 
 }  // namespace orvel

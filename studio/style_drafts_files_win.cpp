@@ -1,15 +1,12 @@
 #include "studio/style_drafts_files.h"
 
+#include "settings/data_folder_names.h"
 #include "settings/file_access.h"
 
 namespace orvel {
 namespace {
 
-constexpr std::wstring_view kStyleDraftsFileName = L"\\style-drafts.ini";
-
-std::wstring style_drafts_path(const std::wstring& dataFolder) {
-  return dataFolder + std::wstring(kStyleDraftsFileName);
-}
+std::wstring style_drafts_path(const std::wstring& dataFolder) { return dataFolder + L"\\" + kStyleDraftsFileName; }
 
 }  // namespace
 

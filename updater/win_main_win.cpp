@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "settings/data_folder_names.h"
 #include "settings/file_access.h"
 #include "settings/platform/owned.h"
 #include "settings/process_helpers.h"
@@ -23,7 +24,6 @@ namespace orvel {
 namespace {
 
 constexpr wchar_t kUpdateMutex[] = L"Local\\OrvelWallpaper.PublicUpdate";
-constexpr wchar_t kSavedInstallerName[] = L"\\update-ready.exe";
 
 class WindowsUpdatePlatform {
  public:
@@ -63,7 +63,7 @@ class WindowsUpdatePlatform {
   }
 
  private:
-  std::wstring saved_installer_path() const { return dataFolder_ + kSavedInstallerName; }
+  std::wstring saved_installer_path() const { return dataFolder_ + L"\\" + kSavedInstallerName; }
 
   win::UniqueHandle mutex_;
   std::wstring dataFolder_;

@@ -65,6 +65,15 @@ struct FileHandleTraits {
 };
 using UniqueFile = Owned<FileHandleTraits>;
 
+// Folder listings (FindFirstFileExW) also use INVALID_HANDLE_VALUE for "none".
+struct FindHandleTraits {
+  using Handle = HANDLE;
+  static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
+  static bool valid(Handle h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+  static void close(Handle h) noexcept { ::FindClose(h); }
+};
+using UniqueFind = Owned<FindHandleTraits>;
+
 // Handles that use NULL for "none" and are freed by one call.
 template <typename H, auto Free>
 struct NullHandleTraits {

@@ -550,6 +550,38 @@ restore_failures() {
   close_engine
 }
 
+# Every file and folder under the data folder with the MD5 of each file's bytes.
+data_folder_contents() { (cd "$data_folder" && find . -type d | sort && find . -type f -print0 | sort -z | xargs -0 md5sum); }
+
+# Temporaries left by atomic writes that ended before their rename: the start removes one
+# of each kind the programs write in the data folder and its pack library, and leaves the
+# user's files, a pack and names that only look like leftovers as they were.
+leftover_temporaries() {
+  local guid='{0F8E2A41-7C3B-4D5E-9A10-B2C3D4E5F607}' library="$data_folder/Wallpapers" name path
+  mkdir -p "$library" "$data_folder/wallpaper-a.bmp.$guid.tmp"
+  local kept=("$data_folder/notes.tmp" "$data_folder/notes.txt" "$data_folder/settings.ini.tmp"
+    "$data_folder/notes.txt.$guid.tmp" "$data_folder/settings.ini.${guid,,}.tmp" "$data_folder/Night.orvel.$guid.tmp"
+    "$data_folder/wallpaper-a.bmp.$guid.tmp/inside.txt" "$library/Night Sky.orvel" "$library/settings.ini.$guid.tmp")
+  for path in "${kept[@]}"; do printf 'kept %s\n' "${path##*/}" >"$path"; done
+  data_folder_contents >"$dir/before.txt"
+  local leftovers=("$library/Night Sky.orvel.$guid.tmp" "$library/Loud.ORVEL.$guid.tmp")
+  for name in settings.ini style-drafts.ini update-host.txt OrvelBrowserHost.json update-ready.exe wallpaper-b.bmp \
+    previous-650880130429808042.txt previous-650880130429808042.txt.bmp; do
+    leftovers+=("$data_folder/$name.$guid.tmp")
+  done
+  for path in "${leftovers[@]}"; do printf 'left over\n' >"$path"; done
+
+  engine_start
+  for path in "${leftovers[@]}"; do [ -e "$path" ] && fail "still there: ${path#"$data_folder/"}"; done
+  data_folder_contents >"$dir/after.txt"
+  if cmp -s "$dir/before.txt" "$dir/after.txt"; then
+    echo "ok: ${#leftovers[@]} leftovers removed, everything else as it was"
+  else
+    fail "the data folder changed otherwise: $(diff "$dir/before.txt" "$dir/after.txt" | tr '\n' ' ')"
+  fi
+  close_engine
+}
+
 e2e_run_scenario elevated_start_refused answers_status_messages second_start exit_earlier_message unparsable_settings \
   desktop_layer composition_layout tray_menu reload_run_value update_schedule background_pass \
-  restore_failures browser_host_mode web_audio browser_host_registration
+  restore_failures browser_host_mode web_audio browser_host_registration leftover_temporaries

@@ -10,6 +10,8 @@
 
 #include "settings/file_access_seam.h"
 #include "settings/platform/owned.h"
+#include "tests/tools/test_processes.h"
+#include "tests/tools/wine_host_path.h"
 #include "tests/tools/wine_scratch.h"
 
 namespace orvel {
@@ -172,6 +174,37 @@ TEST(AtomicWrite, FailsWhileAReaderHoldsTheTargetAndKeepsItIntact) {
   EXPECT_FALSE(has_temporary_file(scratch));
   EXPECT_TRUE(write_file_atomically(path, "new", true)) << "works again once the reader is gone";
   EXPECT_EQ(test::read_bytes(path), "new");
+}
+
+TEST(AtomicWrite, AWriterEndedBeforeItsRenameLeavesNoTemporaryFile) {
+  constexpr DWORD kGuardMs = 90000;  // a guard against hangs; a loaded machine can be slow
+  const ScratchFolder scratch(L"ended");
+  const std::wstring path = scratch.file(L"wallpaper-a.bmp");
+  test::write_bytes(path, "old");
+  const std::wstring readyName = L"Local\\orvel-stalled-writer-" + test::unique_suffix();
+  const win::UniqueHandle ready(::CreateEventW(nullptr, TRUE, FALSE, readyName.c_str()));
+  ASSERT_TRUE(ready.valid());
+
+  std::wstring command =
+      test::quoted(test::windows_path_of(ORVEL_TEST_STALLED_WRITER)) + L" " + test::quoted(path) + L" " + readyName;
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(
+      ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started));
+  const win::UniqueHandle writer(started.hProcess);
+  const win::UniqueHandle thread(started.hThread);
+  const HANDLE either[] = {ready.get(), writer.get()};
+  const DWORD reached = ::WaitForMultipleObjects(2, either, FALSE, kGuardMs);
+  const bool held = has_temporary_file(scratch);
+  // Ended as from Task Manager, on every path, so that no writer outlives the test.
+  ::TerminateProcess(writer.get(), 1);
+  ASSERT_EQ(::WaitForSingleObject(writer.get(), kGuardMs), WAIT_OBJECT_0);
+  ASSERT_EQ(reached, WAIT_OBJECT_0) << "the writer did not get to its write";
+  ASSERT_TRUE(held) << "the writer held its temporary file";
+
+  EXPECT_FALSE(has_temporary_file(scratch)) << testing::PrintToString(scratch.names());
+  EXPECT_EQ(test::read_bytes(path), "old");
 }
 
 TEST(DataFolder, IsOrvelWallpaperPublicInLocalAppDataAndExists) {

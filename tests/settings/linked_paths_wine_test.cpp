@@ -5,6 +5,7 @@
 #include <string>
 
 #include "settings/file_access.h"
+#include "settings/leftover_cleanup.h"
 #include "settings/settings_files.h"
 #include "tests/tools/wine_scratch.h"
 
@@ -58,6 +59,19 @@ TEST_F(LinkedPaths, ADataFolderBehindALinkGivesNoSettingsNotDefaults) {
   EXPECT_FALSE(load_settings(kLinked, true).has_value());
   EXPECT_FALSE(save_settings(kLinked, WallpaperSettings{}));
   EXPECT_TRUE(load_settings(kReal, true).has_value()) << "the same folder reached directly is a first run";
+}
+
+TEST_F(LinkedPaths, LeftoversAreNotRemovedThroughALink) {
+  const std::wstring leftover = kReal + L"\\settings.ini.{0F8E2A41-7C3B-4D5E-9A10-B2C3D4E5F607}.tmp";
+  test::write_bytes(leftover, "left over");
+  remove_leftover_temporaries(kLinked);
+  EXPECT_EQ(test::read_bytes(leftover), "left over") << "a data folder behind a link";
+
+  remove_leftover_temporaries(kReal);
+  const DWORD attributes = ::GetFileAttributesW(leftover.c_str());
+  const DWORD error = ::GetLastError();
+  EXPECT_TRUE(attributes == INVALID_FILE_ATTRIBUTES && error == ERROR_FILE_NOT_FOUND)
+      << "the same folder reached directly";
 }
 
 }  // namespace
