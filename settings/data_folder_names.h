@@ -1,6 +1,6 @@
 // The names of what the three programs write in the data folder. Every writer takes its
 // file's name from here, and the engine's start judges leftover temporaries by the same
-// names (leftover_names.h), so a renamed file cannot leave its leftovers behind.
+// names (atomic_write_names.h), so a renamed file cannot leave its leftovers behind.
 #pragma once
 
 namespace orvel {
