@@ -105,6 +105,27 @@ shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }
 # sit a little closer than the engine's 3 s; 2.5 s still fails any schedule that retries
 # a 750 ms housekeeping tick early.
 gaps_at_least() { awk -v min="$1" 'NR > 1 && $1 - last < min { bad = 1 } { last = $1 } END { print bad ? "short" : "ok" }'; }
+# The requests of a shell that completed its layer at its N-th request, for the engine's
+# 350 ms wait: expect_layer_requests WHAT LOG N. The engine looks for the layer once the
+# answer came or its wait ran out. The most it can have waited for the N-th request is
+# the "layer" stamp minus that request's <sent> (its time in the shell's queue counts
+# too): under 350 ms it was answered in time, found the layer and asked N times; else
+# it may have looked first and asked once more, 3 s later.
+expect_layer_requests() {
+  local what=$1 log=$2 n=$3 waited count
+  waited=$(awk '$2 == "request" { sent = $5 } $2 == "layer" { print $1 - sent; exit }' "$log")
+  count=$(shell_ticks "$log" request | wc -l)
+  if [ -z "$waited" ]; then
+    fail "$what: the shell logged no layer"
+  elif [ "$waited" -lt 350 ]; then
+    expect_eq "$what (answered within $waited ms)" "$count" "$n"
+  elif [ "$count" -eq "$n" ] || [ "$count" -eq $((n + 1)) ]; then
+    echo "ok: $what = $count (the answer may have come $waited ms after the request)"
+  else
+    fail "$what: got $count, expected $n or $((n + 1)) (the answer may have come $waited ms after the request)"
+  fi
+  [ "$count" -lt 2 ] || expect_eq "attempts 3 s apart" "$(shell_ticks "$log" request | gaps_at_least 2500)" ok
+}
 
 # Music consent, the fake shell (attach_with_music LOG STOP) and the engine attached to it;
 # attach_status gets the status reply and the milliseconds the attach took.
@@ -251,24 +272,15 @@ unparsable_settings() {
 # with "Pause animation", runs music only while it animates (consent given), detaches
 # when the shell goes, and attaches to a new shell no sooner than 3 s after its last try.
 desktop_layer() {
-  # Measured from the control window. The shell answers at once (its windows are made
-  # ahead), so a single request to it shows the attach came from start-up and not from
-  # a later retry; a shell that took longer than the engine's 350 ms wait gets asked
-  # again after 3 s.
+  # Measured from the control window. The shell completes its layer at the first
+  # request and answers at once (its windows are made ahead), so an engine that waits
+  # for the answer before it looks attaches at its first request.
   attach_with_music "$dir/shell1.log" "$dir/stop1"
   echo "ok: attached and animating (status, ms: $attach_status)"
-  local out answer_ms
+  local out
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
   expect_eq "how the engine asked" "$(awk '$2 == "request" { print $3, $4 }' "$dir/shell1.log" | sort -u)" "d 1"
-  answer_ms=$(awk '$2 == "request" && !first { first = $1 } $2 == "layer" { print $1 - first; exit }' "$dir/shell1.log")
-  if [ "${answer_ms:-0}" -lt 350 ]; then
-    expect_eq "requests to the first shell (answered in $answer_ms ms)" \
-      "$(shell_ticks "$dir/shell1.log" request | wc -l)" 1
-  else
-    expect_eq "requests to the first shell after an answer of $answer_ms ms" \
-      "$(shell_ticks "$dir/shell1.log" request | wc -l)" 2
-    expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell1.log" request | gaps_at_least 2500)" ok
-  fi
+  expect_layer_requests "requests to the first shell" "$dir/shell1.log" 1
   expect_eq "surface made in the layer" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell1.log")" \
     "OrvelWallpaperSurface 08000020"
   # Wine has no media-session manager: the running worker says so (status 2 + 1, no player).
@@ -293,8 +305,7 @@ desktop_layer() {
   shell_start "$dir/shell2.log" "$dir/stop2" --layer-from 2
   out=$(wait_reply BackgroundStatus.v3 0x500 0x100 60000) || fail "not attached to the new shell: $out"
   echo "ok: attached to the new shell (status, ms: $out)"
-  expect_eq "requests to the new shell" "$(shell_ticks "$dir/shell2.log" request | wc -l)" 2
-  expect_eq "attempts 3 s apart" "$(shell_ticks "$dir/shell2.log" request | gaps_at_least 2500)" ok
+  expect_layer_requests "requests to the new shell" "$dir/shell2.log" 2
   expect_eq "surface window" "$(driver surface)" "WorkerW 0 0 $screen_width $screen_height 1 08000020"
   close_engine
   shell_stop "$dir/shell2.log" "$dir/stop2"

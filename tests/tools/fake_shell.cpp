@@ -7,14 +7,21 @@
 // "SHELLDLL_DefView" and, right behind it, the empty WorkerW hosts the wallpaper. The
 // windows are made at the start, so that a request is answered at once however busy
 // the machine: making top-level windows inside the handler took Wine seconds there.
+// A request also waits in the queue until the shell takes it, which the sender's wait
+// counts too: "layer" minus the request's <sent> is the most the sender can have
+// waited for the answer. (Wine drops a sent request the shell has not taken when the
+// sender's wait runs out, so such a request is never logged.)
 // --composition (the Progman layer): Progman carries WS_EX_NOREDIRECTIONBITMAP and holds
 // the icon view itself; requests are only noted.
 // After setting up it broadcasts "TaskbarCreated", as a starting shell does. It runs
 // until STOP_FILE exists or the time is up; its windows go with it, as when the shell
 // ends. Each line of LOG_FILE is "<tick> <event>":
 //   ready                                   Progman is the shell window
-//   request <wParam> <lParam, hex>          a 0x052C request arrived at Progman
-//   layer                                   the WorkerW layer was completed
+//   request <wParam> <lParam, hex> <sent>   a 0x052C request arrived at Progman; it was
+//                                           sent after tick <sent>, when the shell last
+//                                           looked at its queue without finding it
+//   layer                                   the WorkerW layer was completed and the
+//                                           request before it answered
 //   create <class> <extended style, hex>    a window of another process became a child
 //   destroy <class>                         that child was destroyed
 //   failed <error>                          the layout could not be made
@@ -39,6 +46,10 @@ struct Shell {
   unsigned long layerFrom = 1;
   unsigned long requests = 0;
   bool composition = false;
+  // Ticks taken before the last two looks at the message queue. A message the earlier
+  // look did not find was sent after its tick; the later look may have found it.
+  ULONGLONG previousLook = 0;
+  ULONGLONG currentLook = 0;
   UniqueWindow progman;
   UniqueWindow emptyWorker;
   UniqueWindow iconWorker;  // the top-level WorkerW that holds the icon view
@@ -47,14 +58,25 @@ struct Shell {
 
 Shell shell;
 
-void log_line(const char* format, ...) {
-  std::fprintf(shell.log, "%llu ", static_cast<unsigned long long>(::GetTickCount64()));
-  va_list args;
-  va_start(args, format);
+void log_args(ULONGLONG tick, const char* format, va_list args) {
+  std::fprintf(shell.log, "%llu ", static_cast<unsigned long long>(tick));
   std::vfprintf(shell.log, format, args);
-  va_end(args);
   std::fputc('\n', shell.log);
   std::fflush(shell.log);
+}
+
+void log_line(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  log_args(::GetTickCount64(), format, args);
+  va_end(args);
+}
+
+void log_line_at(ULONGLONG tick, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  log_args(tick, format, args);
+  va_end(args);
 }
 
 RECT screen() { return RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)}; }
@@ -105,13 +127,19 @@ void note_child(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK shell_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   if (message == kSpawnWorkerMessage && window == shell.progman.get()) {
-    log_line("request %llx %llx", static_cast<unsigned long long>(wParam), static_cast<unsigned long long>(lParam));
-    if (!shell.composition && ++shell.requests == shell.layerFrom) {
-      if (complete_worker_layer()) {
-        log_line("layer");
-      } else {
-        log_line("failed %lu", ::GetLastError());
-      }
+    const ULONGLONG arrived = ::GetTickCount64();
+    const ULONGLONG sentAfter = shell.previousLook;
+    const bool completes = !shell.composition && ++shell.requests == shell.layerFrom;
+    const bool completed = completes && complete_worker_layer();
+    const DWORD error = ::GetLastError();
+    // Answered before anything is written, so that the sender waits no longer than it must.
+    ::ReplyMessage(0);
+    log_line_at(arrived, "request %llx %llx %llu", static_cast<unsigned long long>(wParam),
+                static_cast<unsigned long long>(lParam), static_cast<unsigned long long>(sentAfter));
+    if (completed) {
+      log_line("layer");
+    } else if (completes) {
+      log_line("failed %lu", error);
     }
     return 0;
   }
@@ -149,6 +177,14 @@ bool set_up() {
   return true;
 }
 
+// Sent messages are handled inside PeekMessageW, which takes every one that waits before
+// it returns, so each look is stamped before it starts.
+bool next_message(MSG& msg) {
+  shell.previousLook = shell.currentLook;
+  shell.currentLook = ::GetTickCount64();
+  return ::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+}
+
 bool stop_requested(const wchar_t* stopFile) { return ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
@@ -180,7 +216,7 @@ int wmain(int argc, wchar_t** argv) {
   while (!stop_requested(argv[2]) && ::GetTickCount64() < end) {
     ::MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (next_message(msg)) {
       ::TranslateMessage(&msg);
       ::DispatchMessageW(&msg);
     }
