@@ -112,11 +112,11 @@ shell_start() {
   (e2e_guarded "the fake shell" "$wine_run" "$prefix" "$tools/fake_shell.exe" "$(win_path "$log")" "$(win_path "$stop")" \
     "$left" "$@" >/dev/null 2>&1) &
   shell_pid=$!
-  e2e_wait_on "$shell_pid" "the fake shell" "the fake shell did not start" grep -q ready "$log"
+  e2e_wait_on "$shell_pid" "the fake shell" "the fake shell did not start" grep -qs ready "$log"
 }
 shell_stop() {
   touch "$2"
-  e2e_wait_on "$shell_pid" "the fake shell" "the fake shell did not stop" grep -q exit "$1"
+  e2e_wait_on "$shell_pid" "the fake shell" "the fake shell did not stop" grep -qs exit "$1"
 }
 # Ticks of one event of a shell log, one a line.
 shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }

@@ -256,7 +256,7 @@ color_picker() {
   driver click $apply >/dev/null
   local settings_file="$data_folder/settings.ini"
   e2e_wait_on "${e2e_background_pid[studio]}" "the studio" "the glow colour was not applied" \
-    grep -q '^CoverAccent=3153936' "$settings_file"
+    grep -qs '^CoverAccent=3153936' "$settings_file"
   expect_eq "start colour applied" "$(grep -a '^GradientFrom=' "$settings_file" | tr -d '\r')" "GradientFrom=65280"
   expect_eq "glow colour applied" "$(grep -a '^CoverAccent=' "$settings_file" | tr -d '\r')" "CoverAccent=3153936"
 

@@ -325,7 +325,7 @@ e2e_start_holder() {
   shift 2
   (e2e_guarded "$name" "$@" >"$out" 2>&1) &
   e2e_holder_pid=$!
-  e2e_wait_on "$e2e_holder_pid" "$name" "$name did not hold" grep -q held "$out"
+  e2e_wait_on "$e2e_holder_pid" "$name" "$name did not hold" grep -qs held "$out"
 }
 
 # --- served drivers -------------------------------------------------------------------
