@@ -164,8 +164,14 @@ server_stop() {
   server_process=
   rm -f "$dir/server.stop"
 }
-# The paths asked so far, one a line.
-asked() { [ -f "$log" ] && cut -d' ' -f2 "$log"; }
+# The paths asked so far, one a line: read from the server's log, so only while it still
+# runs (a server that ended logs nothing more).
+asked() {
+  if [ -n "$server_pid" ] && ! kill -0 "$server_pid" 2>/dev/null; then
+    e2e_fail_later "the HTTPS server ended before its log was read"
+  fi
+  [ -f "$log" ] && cut -d' ' -f2 "$log"
+}
 asked_count() { asked | wc -l; }
 # The marker program serves as the installer: it records how it was started. Its whole
 # command line: the saved installer's path in quotes, then the silent switch.
