@@ -60,12 +60,13 @@ e2e_sleep() {
 # scenario at once, since no later step can pass without it; the scenario then says which
 # program it was.
 e2e_guarded() {
-  local what=$1 started left rc now
+  local what=$1 started left limit rc now
   shift
   e2e_now_ms started
   e2e_left_ms left
   [ "$left" -lt 1000 ] && left=1000
-  timeout -k 5 "$((left / 1000)).$(printf '%03d' $((left % 1000)))" "$@"
+  printf -v limit '%d.%03d' $((left / 1000)) $((left % 1000))
+  timeout -k 5 "$limit" "$@"
   rc=$?
   e2e_now_ms now
   # 124: stopped by TERM; 137: KILL, when it came from the guard (wineserver -k also
