@@ -2,6 +2,7 @@
 # shellcheck shell=bash
 
 orvel_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$orvel_root/scripts/lib/wine.sh"
 
 orvel_packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
@@ -59,7 +60,7 @@ orvel_stop_display() {
 # Ends every process of the build tree's Wine prefix.
 orvel_stop_wine() {
   local prefix="$orvel_root/build/windows/wineprefix"
-  [ -d "$prefix" ] && WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+  [ -d "$prefix" ] && WINEPREFIX="$prefix" "$orvel_wineserver" -k >/dev/null 2>&1 || true
 }
 
 orvel_build() {

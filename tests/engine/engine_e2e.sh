@@ -35,8 +35,27 @@ data_folder=$(e2e_data_folder "$prefix")
 # The same folder as the engine names it.
 data_folder_win=$(e2e_data_folder_win "$prefix")
 
+# How long a program may take to end beyond what it promises, on a loaded machine (there
+# a Wine program's start alone takes 1-2 s): hang guards of the promises, not schedules.
+close_limit_ms=$((5000 + 15000))     # closing waits at most 5 s for a background pass
+restore_wait_ms=30000                # --restore waits 30 s for a shell that does not answer
+restore_limit_ms=$((30000 + 20000))
+start_limit_ms=20000                 # a start that is refused or hands over, from its start
+box_limit_ms=15000                   # an end after a dismissed message box, from the dismissal
+# The engine's callers and how long each waits for an answer: a second engine's liveness
+# probe, the studio's status asks, the browser host's hello. A check of answering asks
+# with the caller's own time-out and flags, a few times a second apart: a busy moment on
+# a loaded machine is no fault, an engine that misses every try is.
+probe_budget=(150 abortifhung)
+status_budget=(55 abortifhung)
+hello_budget=(500 block+abortifhung)
+answer_tries=5
+
 e2e_serve_driver engine "$tools/engine_driver.exe"
-driver() { e2e_driver engine "$@"; }
+# A command that ends other than with 0 fails the scenario; try_driver leaves its exit
+# code to the caller, driver_code prints it.
+driver() { e2e_driver_checked engine "$@"; }
+try_driver() { e2e_driver engine "$@"; }
 driver_code() {
   e2e_driver engine "$@" >/dev/null
   echo $?
@@ -44,59 +63,60 @@ driver_code() {
 reply() { driver send "OrvelWallpaper.$1" "${2:-0}"; }
 # Asks until (reply & MASK) = VALUE: wait_reply NAME MASK VALUE TIMEOUT_MS; prints the
 # reply and the milliseconds it took.
-wait_reply() { driver wait-reply "OrvelWallpaper.$1" "$2" "$3" "$4"; }
-# Runs the engine non-elevated with the given tail and prints its exit code.
-engine_run() {
+wait_reply() { try_driver wait-reply "OrvelWallpaper.$1" "$2" "$3" "$4"; }
+# expect_answer WHAT MESSAGE WPARAM TIMEOUT_MS FLAGS REPLY: the engine answers the message
+# within a caller's budget, with REPLY.
+expect_answer() {
+  expect_eq "$1 (within $4 ms, $5)" "$(try_driver ask "OrvelWallpaper.$2" "$3" "$4" "$5" "$answer_tries")" "$6"
+}
+# expect_hello WHAT SOURCE REPLY: a web-audio hello, answered within the host's budget.
+expect_hello() {
+  expect_eq "$1 (within ${hello_budget[0]} ms)" \
+    "$(try_driver copydata-hello "$2" "${hello_budget[@]}" "$answer_tries")" "$3"
+}
+# The engine, non-elevated, with the given tail; its exit code.
+engine_program() {
   e2e_guarded "the engine" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
-  echo $?
 }
-# Starts the first engine in the background; its exit code lands in engine.rc.
+# expect_engine_run WHAT CODE AT_LEAST_MS AT_MOST_MS [TAIL...]: a run that ends by
+# itself, with CODE, within those bounds of its start.
+expect_engine_run() {
+  local what=$1 code=$2 least=$3 most=$4
+  shift 4
+  e2e_expect_run "$what" "$code" "$least" "$most" engine_program "$@"
+}
+# Starts the first engine in the background (run "engine").
 engine_start() {
-  e2e_background engine engine_run "$@"
-  driver wait-window 60000 >/dev/null || fail "the engine's control window did not appear"
+  e2e_background engine engine_program "$@"
+  try_driver wait-window 60000 >/dev/null || fail "the engine's control window did not appear"
 }
-engine_exit_code() { e2e_exit_code engine; }
-# Closes the engine's control window; the engine ends with 0.
+# Closes the engine's control window; the engine ends with 0, in time.
 close_engine() {
+  local from
+  e2e_now_ms from
   driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(engine_exit_code)" 0
-}
-wait_for_file() {
-  until [ -f "$1" ]; do
-    e2e_in_time || return 1
-    sleep 0.1
-  done
+  e2e_expect_end "the engine after WM_CLOSE" engine 0 "$from" 0 "$close_limit_ms"
 }
 write_settings() {
   mkdir -p "$data_folder"
   printf "%b" "$1" >"$data_folder/settings.ini"
 }
-run_value() {
-  timeout 60 "$wine_run" "$prefix" reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' \
-    /v OrvelWallpaper 2>/dev/null | tr -d '\r'
-}
-# Polls until the Run value is present (want=1) or gone (want=0).
-wait_for_run_value() {
-  while e2e_in_time; do
-    if [[ $(run_value) == *"\"$app_exe\" --startup"* ]]; then [ "$1" == 1 ] && return 0; else [ "$1" == 0 ] && return 0; fi
-    sleep 0.3
-  done
-  return 1
-}
-# The fake shell: shell_start LOG STOP [options]; it is up once it logged "ready".
+wait_for_run_value() { e2e_wait_for_run_value "$app_exe" "$1"; }
+# The fake shell: shell_start LOG STOP [options]; it is up once it logged "ready". Its
+# run's process id is in shell_pid.
 shell_start() {
-  local log=$1 stop=$2
+  local log=$1 stop=$2 left
   shift 2
   rm -f "$stop"
+  e2e_left_ms left
   (e2e_guarded "the fake shell" "$wine_run" "$prefix" "$tools/fake_shell.exe" "$(win_path "$log")" "$(win_path "$stop")" \
-    $(($(e2e_guard_left) * 1000)) "$@" >/dev/null 2>&1) &
-  while e2e_in_time; do grep -q ready "$log" 2>/dev/null && return 0; sleep 0.05; done
-  fail "the fake shell did not start"
+    "$left" "$@" >/dev/null 2>&1) &
+  shell_pid=$!
+  e2e_wait_on "$shell_pid" "the fake shell" "the fake shell did not start" grep -qs ready "$log"
 }
 shell_stop() {
   touch "$2"
-  while e2e_in_time; do grep -q exit "$1" 2>/dev/null && return 0; sleep 0.05; done
-  fail "the fake shell did not stop"
+  e2e_wait_on "$shell_pid" "the fake shell" "the fake shell did not stop" grep -qs exit "$1"
 }
 # Ticks of one event of a shell log, one a line.
 shell_ticks() { awk -v event="$2" '$2 == event { print $1 }' "$1"; }
@@ -142,11 +162,9 @@ attach_with_music() {
 # the stand-in logs every background it is asked to set to STATE_FILE.log.
 wallpaper_class='HKLM\Software\Classes\CLSID\{C2CF3110-460E-4FC1-B9D0-8A1C0C9CC4BD}'
 fake_wallpaper_register() {
-  local reg=(timeout 60 "$wine_run" "$prefix" reg add)
-  "${reg[@]}" "$wallpaper_class\InprocServer32" /ve /d "$(win_path "$tools/fake_desktop_wallpaper.dll")" /f \
-    >/dev/null 2>&1 &&
-    "${reg[@]}" "$wallpaper_class\InprocServer32" /v ThreadingModel /d Apartment /f >/dev/null 2>&1 &&
-    "${reg[@]}" "$wallpaper_class" /v FixtureState /d "$(win_path "$1")" /f >/dev/null 2>&1 ||
+  e2e_reg add "$wallpaper_class\InprocServer32" /ve /d "$(win_path "$tools/fake_desktop_wallpaper.dll")" /f &&
+    e2e_reg add "$wallpaper_class\InprocServer32" /v ThreadingModel /d Apartment /f &&
+    e2e_reg add "$wallpaper_class" /v FixtureState /d "$(win_path "$1")" /f ||
     fail "the desktop-wallpaper stand-in was not registered"
 }
 # fake_wallpaper_state STATE_FILE WALLPAPER [hang]: one monitor, the whole screen.
@@ -157,6 +175,7 @@ fake_wallpaper_state() {
 # What the stand-in's monitor shows, and how many backgrounds it was asked to set.
 fake_wallpaper_shows() { awk -F '\t' '$1 == "monitor" { print $7 }' "$1" | tr -d '\r'; }
 fake_wallpaper_sets() { cat "$1.log" 2>/dev/null | wc -l; }
+fake_wallpaper_sets_reach() { [ "$(fake_wallpaper_sets "$1")" -ge "$2" ]; }
 monitor_id='\\?\DISPLAY#FAKE0001#4&1a2b3c&0&UID260#{e6f07b5f-ee97-4a90-b076-33f57bf4eaa7}'
 photo_win='C:\photos\lake.jpg'
 make_photo() {
@@ -177,7 +196,8 @@ reload_still() {
   local out
   write_settings "$2"
   expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
-  while e2e_in_time; do [ "$(fake_wallpaper_sets "$1")" -ge "$3" ] && break; sleep 0.2; done
+  # The stand-in runs inside the engine.
+  e2e_wait_on "${e2e_background_pid[engine]}" "the engine" "background $3 was not set" fake_wallpaper_sets_reach "$1" "$3"
   expect_still "$1" "$4"
   out=$(wait_reply BackgroundStatus.v3 0xFF 3 60000) || fail "the pass did not report success: $out"
 }
@@ -186,17 +206,15 @@ reload_still() {
 
 # Wine runs everything elevated: the engine refuses before it makes anything.
 elevated_start_refused() {
-  local rc
-  e2e_guarded "the engine" "$wine_run" "$prefix" "$dir/app/OrvelWallpaper.exe" >/dev/null 2>&1
-  rc=$?
-  expect_eq "exit code of an elevated start" "$rc" 1
+  elevated_program() { e2e_guarded "the engine" "$wine_run" "$prefix" "$dir/app/OrvelWallpaper.exe" >/dev/null 2>&1; }
+  e2e_expect_run "an elevated start" 1 0 "$start_limit_ms" elevated_program
   [ -d "$data_folder" ] && fail "the data folder was made before the refusal"
 }
 
 # First run without settings.ini: runs on defaults and answers every registered message.
 answers_status_messages() {
   engine_start
-  expect_eq "liveness probe" "$(reply ReloadSettings.v4_1 0)" 1
+  expect_answer "liveness probe" ReloadSettings.v4_1 0 "${probe_budget[@]}" 1
   expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
   local palette status stats
   palette=$(reply SessionPalette.v3)
@@ -208,6 +226,9 @@ answers_status_messages() {
   else
     fail "background status '$status'"
   fi
+  [ -n "$(try_driver ask OrvelWallpaper.BackgroundStatus.v3 0 "${status_budget[@]}" "$answer_tries")" ] &&
+    echo "ok: the studio's status ask answered within ${status_budget[0]} ms" ||
+    fail "the studio's status ask was not answered within ${status_budget[0]} ms in $answer_tries tries"
   stats=$(reply Stats.v3)
   if [[ $stats =~ ^[0-9]+$ ]] && [ $((stats >> 16)) -eq 0 ] && [ $((stats & 0xFFFF)) -ge 2 ]; then
     echo "ok: stats $stats (no frames, refresh $((stats & 0xFFFF)) Hz)"
@@ -216,7 +237,7 @@ answers_status_messages() {
   fi
   expect_eq "display pixels" "$(reply DisplayPixels.v4_2)" $(((screen_height << 16) | screen_width))
   expect_eq "music status of a stopped worker" "$(reply MusicStatus.v5)" 1
-  expect_eq "web-audio hello while music is off" "$(driver copydata-hello 1)" 0
+  expect_hello "web-audio hello while music is off" 1 0
   [ -d "$data_folder" ] || fail "no data folder"
   [ -f "$data_folder/settings.ini" ] && fail "the engine wrote settings.ini"
   close_engine
@@ -227,36 +248,35 @@ answers_status_messages() {
 second_start() {
   write_settings '[Orvel]\r\nStyle=1\r\nStartWithWindows=1\r\n'
   engine_start
-  # Polled: the value is written after the window appears, and a loaded Wine now and
-  # then fails to start reg.exe at all.
-  if wait_for_run_value 1; then echo "ok: Run value written"; else fail "Run value: '$(run_value)'"; fi
+  # Polled: the value is written after the window appears.
+  wait_for_run_value 1 && echo "ok: Run value written" || fail "no Run value"
 
-  expect_eq "exit code of a second plain start" "$(engine_run)" 0
+  expect_engine_run "a second plain start" 0 0 "$start_limit_ms"
   if e2e_wait_for_marker_line "$studio_marker"; then
     expect_eq "studio started with" "$(marker_tail "$studio_marker")" ""
   else
     fail "the studio was not started"
   fi
   rm -f "$studio_marker"
-  expect_eq "exit code of a second --startup" "$(engine_run --startup)" 0
-  expect_eq "exit code of --restore while running" "$(engine_run --restore)" 2
+  expect_engine_run "a second --startup" 0 0 "$start_limit_ms" --startup
+  expect_engine_run "--restore while running" 2 0 "$start_limit_ms" --restore
   [ -f "$studio_marker" ] && fail "--startup or --restore started the studio"
-  expect_eq "first engine still answers" "$(reply ReloadSettings.v4_1 0)" 1
+  expect_answer "first engine still answers" ReloadSettings.v4_1 0 "${probe_budget[@]}" 1
   close_engine
 }
 
 # The single-instance mutex exists but no engine answers: the second start asks the user
 # to exit the earlier engine and does not start the studio.
 exit_earlier_message() {
-  local stop="$dir/stop-holding"
-  e2e_start_holder "$dir/holder.out" e2e_guarded "the mutex holder" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" \
-    $(($(e2e_guard_left) * 1000)) ||
-    fail "the mutex holder did not start"
-  e2e_background engine engine_run
-  expect_eq "message box text" "$(driver dismiss-box 'Orvel Wallpaper' 60000)" \
-    "Exit the earlier Orvel Wallpaper from its tray menu, then launch this version."
-  expect_eq "exit code after the message" "$(engine_exit_code)" 0
+  local stop="$dir/stop-holding" text dismissed left
+  e2e_left_ms left
+  e2e_start_holder "the mutex holder" "$dir/holder.out" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" "$left"
+  e2e_background engine engine_program
+  text=$(driver dismiss-box 'Orvel Wallpaper' 60000)
+  e2e_now_ms dismissed
+  expect_eq "message box text" "$text" "Exit the earlier Orvel Wallpaper from its tray menu, then launch this version."
+  e2e_expect_end "the engine after its message" engine 0 "$dismissed" 0 "$box_limit_ms"
   [ -f "$studio_marker" ] && fail "the studio was started"
   touch "$stop"
 }
@@ -264,7 +284,7 @@ exit_earlier_message() {
 # A settings.ini that exists but does not parse stops the start-up with exit code 1.
 unparsable_settings() {
   write_settings '[Orvel]\r\nStyle=99\r\n'
-  expect_eq "exit code with an unparsable settings.ini" "$(engine_run)" 1
+  expect_engine_run "a start with an unparsable settings.ini" 1 0 "$start_limit_ms"
   expect_eq "control window after the failed start" "$(driver_code wait-window 0)" 1
 }
 
@@ -316,7 +336,8 @@ desktop_layer() {
 composition_layout() {
   shell_start "$dir/shell.log" "$dir/stop" --composition
   engine_start
-  while e2e_in_time; do [ "$(shell_ticks "$dir/shell.log" destroy | wc -l)" -ge 2 ] && break; sleep 0.1; done
+  destroyed_twice() { [ "$(shell_ticks "$dir/shell.log" destroy | wc -l)" -ge 2 ]; }
+  e2e_wait_on "$shell_pid" "the fake shell" "no second surface went" destroyed_twice
   expect_eq "surfaces made in Progman" "$(awk '$2 == "create" { print $3, $4 }' "$dir/shell.log" | sort -u)" \
     "OrvelWallpaperSurface 08200020"
   [ "$(shell_ticks "$dir/shell.log" request | wc -l)" -ge 2 ] && echo "ok: attempts repeat" || fail "no second attempt"
@@ -341,8 +362,10 @@ tray_menu() {
   expect_eq "message without the studio" "$(driver dismiss-box 'Orvel Wallpaper' 60000)" \
     "Keep OrvelSettings.exe beside OrvelWallpaper.exe."
   driver tray-click right >/dev/null
-  driver menu-pick 3 60000 >/dev/null || fail "no tray menu"
-  expect_eq "exit code after Exit live engine" "$(engine_exit_code)" 0
+  local picked
+  try_driver menu-pick 3 60000 >/dev/null || fail "no tray menu"
+  e2e_now_ms picked
+  e2e_expect_end "the engine after Exit live engine" engine 0 "$picked" 0 "$close_limit_ms"
 }
 
 # A reload request after StartWithWindows changed in settings.ini removes or restores
@@ -359,7 +382,7 @@ reload_run_value() {
   wait_for_run_value 1 && echo "ok: Run value restored" || fail "Run value not restored"
   write_settings '[Orvel]\r\nStyle=0\r\nStartWithWindows=0\r\nBarCount=999\r\n'
   expect_eq "reload request" "$(reply ReloadSettings.v4_1 1)" 1
-  sleep 2
+  e2e_sleep 2
   wait_for_run_value 1 && echo "ok: an unparsable file changes nothing" || fail "Run value removed by a bad file"
   expect_eq "Run value write reported fine" "$(($(reply BackgroundStatus.v3) & 0x200))" 0
   close_engine
@@ -382,14 +405,14 @@ update_schedule() {
   # An attempt 14.5 minutes old comes of age about 30 s after the start: the first
   # evaluation (750 ms after the engine makes its window) finds it too young, and the
   # next one comes a minute after that, so about 60 s after engine_start saw the window.
-  driver set-stamp LastPublicUpdateAttempt 870 >/dev/null || fail "stamp not written"
+  driver set-stamp LastPublicUpdateAttempt 870 >/dev/null
   engine_start
   local shown=$SECONDS
-  sleep 45
+  e2e_sleep 45
   if [ -f "$marker" ]; then
     fail "the updater was started before the evaluation a minute after the first"
   else
-    while [ ! -f "$marker" ] && [ $((SECONDS - shown)) -lt 100 ]; do sleep 0.2; done
+    while [ ! -f "$marker" ] && [ $((SECONDS - shown)) -lt 100 ] && e2e_in_time; do e2e_sleep 0.2; done
     if [ -f "$marker" ]; then
       echo "ok: started at the evaluation a minute after the first ($((SECONDS - shown)) s after the window)"
     else
@@ -405,11 +428,11 @@ update_schedule() {
   for stamps in "LastPublicUpdateAttempt 840" "LastPublicUpdateAttempt 960 LastPublicUpdateCheck 3600"; do
     set -- $stamps
     while [ $# -ge 2 ]; do
-      driver set-stamp "$1" "$2" >/dev/null || fail "stamp $1 not written"
+      driver set-stamp "$1" "$2" >/dev/null
       shift 2
     done
     engine_start
-    sleep 3
+    e2e_sleep 3
     [ -f "$marker" ] && fail "the updater was started despite the stamps $stamps"
     close_engine
   done
@@ -432,7 +455,7 @@ web_audio() {
   attach_with_music "$dir/shell.log" "$dir/stop"
   local out
   [ $(($(reply MusicStatus.v5) & 0xFFFF)) -ge 2 ] && echo "ok: music input runs" || fail "music input stopped"
-  expect_eq "a hello from another program" "$(driver copydata-hello 3)" 0
+  expect_hello "a hello from another program" 3 0
 
   standin() {
     e2e_guarded "the browser stand-in" "$wine_run" "$prefix" "$tools/browser_standin.exe" "$tools/run-nonelevated.exe" \
@@ -464,18 +487,25 @@ browser_host_registration() {
   cp "$tools/browser_host_setup.exe" "$folder/OrvelSettings.exe"
   local manifest="$data_folder/OrvelBrowserHost.json"
   local key='HKCU\Software\Microsoft\Edge\NativeMessagingHosts\com.orvelwallpaper.browser'
-  setup() {
-    e2e_guarded "the web-audio set-up" "$wine_run" "$prefix" "$folder/OrvelSettings.exe" >/dev/null 2>&1
-    echo $?
+  setup() { e2e_guarded "the web-audio set-up" "$wine_run" "$prefix" "$folder/OrvelSettings.exe" >/dev/null 2>&1; }
+  # The key's default value, "(absent)" once reg.exe said there is no key.
+  key_value() {
+    local out rc
+    out=$(e2e_reg_query "$key" /ve)
+    rc=$?
+    case $rc in
+      0) sed -n 's/.*REG_SZ *//p' <<<"$out" ;;
+      1) echo "(absent)" ;;
+      *) echo "(not read)" ;;
+    esac
   }
-  key_value() { timeout 60 "$wine_run" "$prefix" reg query "$key" /ve 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p'; }
 
-  expect_eq "set-up without consent" "$(setup)" 1
+  e2e_expect_run "the set-up without consent" 1 0 "$start_limit_ms" setup
   [ -e "$manifest" ] && fail "a manifest was written without consent"
-  expect_eq "key without consent" "$(key_value)" ""
+  expect_eq "key without consent" "$(key_value)" "(absent)"
 
   driver set-dword MusicConsentVersion 1 >/dev/null
-  expect_eq "set-up with consent" "$(setup)" 0
+  e2e_expect_run "the set-up with consent" 0 0 "$start_limit_ms" setup
   local engine_path
   engine_path=$(win_path "$folder/OrvelWallpaper.exe")
   printf '%s' "{\"name\":\"com.orvelwallpaper.browser\",\"description\":\"Orvel Wallpaper local media\",\"type\":\"stdio\",\"path\":\"${engine_path//\\/\\\\}\",\"allowed_origins\":[\"chrome-extension://$extension_id/\"]}" \
@@ -487,9 +517,10 @@ browser_host_registration() {
   fi
   expect_eq "key value" "$(key_value)" "$data_folder_win\\OrvelBrowserHost.json"
 
-  engine_run --restore >/dev/null
+  # Without the desktop-wallpaper object the backgrounds are not restored: exit code 1.
+  expect_engine_run "--restore" 1 0 "$restore_limit_ms" --restore
   [ -e "$manifest" ] && fail "--restore left the manifest"
-  expect_eq "key after --restore" "$(key_value)" ""
+  expect_eq "key after --restore" "$(key_value)" "(absent)"
 }
 
 # The still background: "--restore" before the engine ever set one leaves the photo;
@@ -502,7 +533,7 @@ background_pass() {
   make_photo
   fake_wallpaper_state "$state" "$photo_win"
   fake_wallpaper_register "$state"
-  expect_eq "exit code of --restore with nothing to restore" "$(engine_run --restore)" 0
+  expect_engine_run "--restore with nothing to restore" 0 0 "$restore_limit_ms" --restore
   expect_eq "backgrounds set by it" "$(fake_wallpaper_sets "$state")" 0
 
   write_settings '[Orvel]\r\nStyle=0\r\nStartWithWindows=1\r\n'
@@ -527,37 +558,35 @@ background_pass() {
   close_engine
 
   wait_for_run_value 1 || fail "no Run value before --restore"
-  expect_eq "exit code of --restore" "$(engine_run --restore)" 0
+  expect_engine_run "--restore" 0 0 "$restore_limit_ms" --restore
   expect_eq "background after --restore" "$(fake_wallpaper_shows "$state")" "$photo_win"
   wait_for_run_value 0 && echo "ok: Run value removed" || fail "Run value still there"
 }
 
 # "--restore" reports failure: without the desktop-wallpaper object, when the monitor
 # shows the engine's file but its record is missing, and when the shell never answers
-# (after the time limit, not never). An engine whose pass is stuck in that shell still
-# ends when it is closed.
+# (after its 30 s, not before and not much later). An engine whose pass is stuck in that
+# shell still ends when it is closed, within the 5 s it waits for a pass.
 restore_failures() {
-  local state="$dir/shell-state.txt" start elapsed
-  expect_eq "exit code of --restore without the desktop-wallpaper object" "$(engine_run --restore)" 1
+  local state="$dir/shell-state.txt"
+  expect_engine_run "--restore without the desktop-wallpaper object" 1 0 "$restore_limit_ms" --restore
 
   mkdir -p "$data_folder"
   echo "a still frame" >"$data_folder/wallpaper-a.bmp"
   local still_a_win="$data_folder_win\\wallpaper-a.bmp"
   fake_wallpaper_state "$state" "$still_a_win"
   fake_wallpaper_register "$state"
-  expect_eq "exit code of --restore without a record" "$(engine_run --restore)" 1
+  expect_engine_run "--restore without a record" 1 0 "$restore_limit_ms" --restore
   expect_eq "the engine's file stays" "$(fake_wallpaper_shows "$state")" "$still_a_win"
   expect_eq "backgrounds set" "$(fake_wallpaper_sets "$state")" 0
 
   fake_wallpaper_state "$state" "$still_a_win" hang
-  start=$(date +%s)
-  expect_eq "exit code of --restore with a hung shell" "$(engine_run --restore)" 1
-  elapsed=$(($(date +%s) - start))
-  [ "$elapsed" -ge 30 ] && echo "ok: gave up after $elapsed s" || fail "gave up after $elapsed s, before its 30 s"
+  expect_engine_run "--restore with a hung shell" 1 "$restore_wait_ms" "$restore_limit_ms" --restore
 
   rm -f "$state.hung"
   engine_start
-  wait_for_file "$state.hung" || fail "the engine's first pass did not reach the shell"
+  e2e_wait_on "${e2e_background_pid[engine]}" "the engine" "the engine's first pass did not reach the shell" \
+    test -f "$state.hung"
   close_engine
 }
 

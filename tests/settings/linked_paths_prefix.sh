@@ -7,7 +7,8 @@ set -euo pipefail
 wine_run=$1
 prefix=$2
 shift 2
-wineserver=${ORVEL_WINESERVER:-/usr/lib/wine/wineserver}
+source "$(dirname "$0")/../../scripts/lib/wine.sh"
+wineserver=$orvel_wineserver
 export WINEPREFIX=$prefix
 
 # Drive types are read when the prefix's services start: declare the drive, then let

@@ -32,7 +32,7 @@ status_line=157
 display_size=153
 
 e2e_serve_driver engine "$tools/engine_driver.exe"
-engine_driver() { e2e_driver engine "$@"; }
+engine_driver() { e2e_driver_checked engine "$@"; }
 settings_file="$data_folder/settings.ini"
 drafts_file="$data_folder/style-drafts.ini"
 
@@ -45,10 +45,15 @@ standin_start() {  # reply lines...
   set_replies "$@"
   (e2e_guarded "the engine stand-in" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$tools/engine_standin.exe" \
     "$(win_path "$replies")" "$(win_path "$standin_log")" >/dev/null 2>&1) &
-  [ "$(engine_driver wait-window 60000; echo $?)" == 0 ] || fail "the engine stand-in did not start"
+  standin_pid=$!
+  e2e_driver engine wait-window 60000 >/dev/null || fail "the engine stand-in did not start"
 }
-# The wParams of the reload requests the stand-in got, one a line.
-reload_requests() { tr -d '\r' <"$standin_log" | sed -n 's/^OrvelWallpaper.ReloadSettings.v4_1 //p'; }
+# The wParams of the reload requests the stand-in got, one a line: read from its log, so
+# only while it still runs (a stand-in that ended logs nothing more).
+reload_requests() {
+  kill -0 "$standin_pid" 2>/dev/null || e2e_fail_later "the engine stand-in ended before its requests were read"
+  tr -d '\r' <"$standin_log" | sed -n 's/^OrvelWallpaper.ReloadSettings.v4_1 //p'
+}
 
 # The stand-in's replies change to the lines given; the engine status line must show
 # the text within two seconds of that moment (the studio asks once a second).
@@ -56,7 +61,7 @@ replies_then_status() {  # what text reply-lines...
   local what=$1 want=$2 out
   shift 2
   printf '%s\r\n' "$@" >"$dir/replies.next"
-  out=$(driver wait-text $engine_status "$want" 2000 "$(win_path "$dir/replies.next")" "$(win_path "$replies")")
+  out=$(try_driver wait-text $engine_status "$want" 2000 "$(win_path "$dir/replies.next")" "$(win_path "$replies")")
   expect_eq "$what (within 2 s; $(echo "$out" | tail -n 1) ms)" "$(echo "$out" | head -n 1)" "$want"
 }
 # The stand-in answers as the reply lines say; a new left edge is applied, and the
@@ -72,7 +77,7 @@ apply_answered() {  # what left-edge status reply-lines...
 }
 # Waits for a control's text, up to the longest wait a driver command is given.
 expect_text() {  # what id text
-  expect_eq "$1" "$(driver wait-text "$2" "$3" 60000 | head -n 1)" "$3"
+  expect_eq "$1" "$(try_driver wait-text "$2" "$3" 60000 | head -n 1)" "$3"
 }
 settings_line() { tr -d '\r' <"$settings_file" 2>/dev/null | grep -x "$1"; }
 
@@ -120,8 +125,7 @@ apply_to_engine() {
 
   driver click $music_tab >/dev/null
   expect_text "Music page without consent" $engine_status "Installation consent is required for media access."
-  timeout 60 "$wine_run" "$prefix" reg add 'HKCU\Software\OrvelWallpaper' /v MusicConsentVersion /t REG_DWORD /d 1 \
-    /f >/dev/null 2>&1
+  e2e_reg add 'HKCU\Software\OrvelWallpaper' /v MusicConsentVersion /t REG_DWORD /d 1 /f
   replies_then_status "Music page, web audio from a browser tab" "Responding to audio from one selected browser tab." \
     "OrvelWallpaper.MusicStatus.v5=$(((3 << 16) | 7))"
   replies_then_status "Music page, waiting for a player" "Waiting for a supported player to play music." \
@@ -182,23 +186,16 @@ apply_invalid_draft() {
 apply_real_engine() {
   start_display 1366 768
   cp "$build/engine/OrvelWallpaper.exe" "$tools/markers/OrvelUpdate.exe" "$dir/app/"
-  local engine_exe run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+  local engine_exe
   engine_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
-  run_value() { timeout 60 "$wine_run" "$prefix" reg query "$run_key" /v OrvelWallpaper 2>/dev/null | tr -d '\r'; }
-  wait_for_run_value() {  # 1 present, 0 gone
-    while e2e_in_time; do
-      if [[ $(run_value) == *"\"$engine_exe\" --startup"* ]]; then [ "$1" == 1 ] && return 0; else [ "$1" == 0 ] && return 0; fi
-      sleep 0.3
-    done
-    return 1
-  }
+  wait_for_run_value() { e2e_wait_for_run_value "$engine_exe" "$1"; }  # 1 present, 0 gone
   studio_start
   driver click $system_tab >/dev/null
   driver click $start_at_sign_in >/dev/null
   expect_eq "start at sign-in checked" "$(driver checked $start_at_sign_in)" 1
   driver click $apply >/dev/null
   expect_eq "status after Apply" "$(driver text $status_line)" "Settings saved. Starting the desktop engine."
-  [ "$(engine_driver wait-window 60000; echo $?)" == 0 ] && echo "ok: the engine started" || fail "no engine window"
+  e2e_driver engine wait-window 60000 >/dev/null && echo "ok: the engine started" || fail "no engine window"
   wait_for_run_value 1 && echo "ok: the started engine wrote its Run value" || fail "no Run value"
   # Wine has no desktop-wallpaper service, so the engine's background pass fails.
   expect_text "engine status once the engine answers" $engine_status \
@@ -239,7 +236,7 @@ style_drafts() {
   while e2e_in_time; do
     line2=$(sed -n 2p "$drafts_file" 2>/dev/null)
     [ "$line2" == 4 ] && break
-    sleep 0.2
+    e2e_sleep 0.2
   done
   expect_eq "style-drafts.ini written while the studio runs, current style" "$line2" 4
   expect_eq "marker line" "$(head -n 1 "$drafts_file")" "OrvelStyleDrafts=1"
@@ -261,9 +258,11 @@ style_drafts() {
   # A sign-out sends no WM_CLOSE and ends the studio right after WM_ENDSESSION, mostly
   # before the save timer of an edit just made has run (studio_sign_out_wine_test shows
   # each session message saving on its own).
+  local signed_out
   expect_eq "signed out right after an edit" "$(driver_code sign-out-after-typing $aurora_motion 41)" 0
+  e2e_now_ms signed_out
   expect_eq "Aurora's motion saved at the sign-out" "$(tr -d '\r' <"$drafts_file" | grep -cx 'AuroraMotion=41')" 1
-  [ "$(studio_exit_code)" != "still running" ] || fail "the studio still runs after the sign-out"
+  e2e_expect_end "the studio after the sign-out" studio 0 "$signed_out" 0 "$end_limit_ms"
 }
 
 # Without a data folder (the local application-data folder is a file here) the styles
@@ -393,7 +392,7 @@ CoverShowTitle=0\r\nPlayerAccent=0\r\nCoverArtworkAccent=0\r\nCoverGlowStrength=
   local a="$dir/moving-a.png" b="$dir/moving-b.png" area differing
   area="${area_w}x${area_h}+$((origin_x + area_x))+$((origin_y + area_y))"
   import -window root "$a"
-  sleep 0.5
+  e2e_sleep 0.5
   import -window root "$b"
   differing=$(compare -metric AE -crop "$area" "$a" "$b" null: 2>&1)
   [ "${differing%%.*}" -gt 100 ] 2>/dev/null && echo "ok: $differing pixels of the bars moved" ||

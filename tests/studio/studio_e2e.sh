@@ -61,17 +61,16 @@ second_start() {
   studio_start
   expect_eq "minimize" "$(driver_code minimize)" 0
   expect_eq "first studio minimized" "$(driver state | cut -d' ' -f1)" 1
-  expect_eq "exit code of a second start" "$(studio_run)" 0
+  e2e_expect_run "a second start" 0 0 "$start_limit_ms" studio_program
   expect_eq "studio windows" "$(driver count)" 1
   expect_eq "first studio restored and in front (iconic, foreground)" "$(driver state)" "0 1"
   close_studio
 
-  local stop="$dir/stop-holding"
-  e2e_start_holder "$dir/holder.out" e2e_guarded "the mutex holder" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.Studio.SingleInstance' "$(win_path "$stop")" \
-    $(($(e2e_guard_left) * 1000)) ||
-    fail "the mutex holder did not start"
-  expect_eq "exit code while another studio makes its window" "$(studio_run)" 0
+  local stop="$dir/stop-holding" left
+  e2e_left_ms left
+  e2e_start_holder "the mutex holder" "$dir/holder.out" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.Studio.SingleInstance' "$(win_path "$stop")" "$left"
+  e2e_expect_run "a start while another studio makes its window" 0 0 "$start_limit_ms" studio_program
   expect_eq "studio windows" "$(driver count)" 0
   touch "$stop"
 }
@@ -105,7 +104,7 @@ value_validation() {
   # "9" was valid on its way to "99"; the slider stays there.
   expect_eq "slider after 99" "$(driver slider $left_slider)" 9
   xdotool key Return
-  sleep 1
+  e2e_sleep 1
   expect_eq "Enter clicks nothing" "$(driver text $status_line)" "Left edge (%) allows 0 to 98."
 
   driver type $left_edge 50 >/dev/null
@@ -126,7 +125,7 @@ value_validation() {
   while e2e_in_time; do
     moved=$(driver slider $left_slider)
     [ "$moved" != 50 ] && break
-    sleep 0.2
+    e2e_sleep 0.2
   done
   [ "$moved" -lt 50 ] && echo "ok: slider moved to $moved" || fail "slider at $moved after the click"
   expect_eventually "edit follows the slider" "$moved" text $left_edge
@@ -146,8 +145,7 @@ screenshot_at() {  # DPI
   local dpi_wanted=$1
   start_display 1920 1200
   if [ "$dpi_wanted" != 96 ]; then
-    timeout 60 "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-      /d "$dpi_wanted" /f >/dev/null 2>&1
+    e2e_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi_wanted" /f
     # Wine's desktop takes the monitors' DPI when it starts.
     e2e_restart_wine || exit 1
   fi

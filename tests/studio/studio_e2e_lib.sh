@@ -20,26 +20,35 @@ app_exe=$(win_path "$dir/app/OrvelSettings.exe")
 data_folder=$(e2e_data_folder "$prefix")
 start_display() { e2e_start_display "$dir" "${1}x${2}" || exit 1; }
 
+# How long the studio may take to end, on a loaded machine (there a Wine program's start
+# alone takes 1-2 s): hang guards, not schedules. The studio promises no wait of its own.
+end_limit_ms=15000      # after WM_CLOSE, or once the driver has ended it
+start_limit_ms=20000    # a start that hands over to the running studio, from its start
+
 e2e_serve_driver studio "$tools/studio_driver.exe"
-driver() { e2e_driver studio "$@"; }
+# A command that ends other than with 0 fails the scenario (a text read from a studio
+# window that is gone is no text); try_driver leaves its exit code to the caller,
+# driver_code prints it.
+driver() { e2e_driver_checked studio "$@"; }
+try_driver() { e2e_driver studio "$@"; }
 driver_code() {
   e2e_driver studio "$@" >/dev/null
   echo $?
 }
-# Runs the studio non-elevated and prints its exit code.
-studio_run() {
+# The studio, non-elevated; its exit code.
+studio_program() {
   e2e_guarded "the studio" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
-  echo $?
 }
-# Starts the first studio in the background; its exit code lands in studio.rc.
+# Starts the first studio in the background (run "studio").
 studio_start() {
-  e2e_background studio studio_run
+  e2e_background studio studio_program
   expect_eq "studio window shown" "$(driver_code wait-window 60000)" 0
 }
-studio_exit_code() { e2e_exit_code studio; }
 close_studio() {
+  local from
+  e2e_now_ms from
   driver close >/dev/null
-  expect_eq "exit code after WM_CLOSE" "$(studio_exit_code)" 0
+  e2e_expect_end "the studio after WM_CLOSE" studio 0 "$from" 0 "$end_limit_ms"
 }
 write_settings() {
   mkdir -p "$data_folder"
@@ -61,15 +70,18 @@ left_quarter_of() {
 }
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 # Real input arrives in its own time: asks the driver until it prints the expected
-# value (until the guard's deadline), then checks what it printed last.
+# value (until the guard's deadline), then checks what it printed last, and that the
+# driver could read it.
 expect_eventually() {  # what expected driver-arguments...
-  local what=$1 want=$2 got=""
+  local what=$1 want=$2 got="" rc=0
   shift 2
   while e2e_in_time; do
-    got=$(driver "$@")
-    [ "$got" == "$want" ] && break
-    sleep 0.2
+    got=$(try_driver "$@")
+    rc=$?
+    [ "$rc" -eq 0 ] && [ "$got" == "$want" ] && break
+    e2e_sleep 0.2
   done
+  [ "$rc" -eq 0 ] || fail "$what: the studio driver's '$*' ended with $rc"
   expect_eq "$what" "$got" "$want"
 }
 
@@ -159,7 +171,7 @@ check_screenshot() {  # checks-function
     mismatched=0
     take_screenshot && "$1"
     [ "$mismatched" == 0 ] && break
-    sleep 0.2
+    e2e_sleep 0.2
   done
   quiet=0
   "$1"

@@ -27,7 +27,7 @@ write_file() { mkdir -p "$(dirname "$1")"; printf "%b" "$2" >"$1"; }
 # line to read STATUS.
 through_dialog() {  # what button path status
   driver post-click "$2" >/dev/null
-  driver file-dialog "$(win_path "$3")" 60000 >/dev/null || fail "$1: no file dialog"
+  try_driver file-dialog "$(win_path "$3")" 60000 >/dev/null || fail "$1: no file dialog"
   expect_eventually "$1: status" "$4" text $status_line
 }
 
@@ -154,7 +154,7 @@ picker() { driver picker "$@"; }
 wait_picker_gone() {
   while e2e_in_time; do
     [ "$(picker count)" == 0 ] && return
-    sleep 0.1
+    e2e_sleep 0.1
   done
   fail "the picker is still open"
 }
@@ -163,8 +163,8 @@ exported_key() {  # key
   local out="$dir/out/draft-$RANDOM.orvel"
   mkdir -p "$dir/out"
   driver post-click $export_pack >/dev/null
-  driver file-dialog "$(win_path "$out")" 60000 >/dev/null || fail "no save dialog"
-  while e2e_in_time; do [ -f "$out" ] && break; sleep 0.1; done
+  try_driver file-dialog "$(win_path "$out")" 60000 >/dev/null || fail "no save dialog"
+  e2e_wait_on "${e2e_background_pid[studio]}" "the studio" "nothing exported" test -f "$out"
   grep -a "^$1=" "$out" | tr -d '\r'
 }
 # The picker's client area holds its whole layout: "Use color" ends inside it.
@@ -255,7 +255,8 @@ color_picker() {
   wait_picker_gone
   driver click $apply >/dev/null
   local settings_file="$data_folder/settings.ini"
-  while e2e_in_time; do grep -q '^CoverAccent=3153936' "$settings_file" && break; sleep 0.1; done
+  e2e_wait_on "${e2e_background_pid[studio]}" "the studio" "the glow colour was not applied" \
+    grep -qs '^CoverAccent=3153936' "$settings_file"
   expect_eq "start colour applied" "$(grep -a '^GradientFrom=' "$settings_file" | tr -d '\r')" "GradientFrom=65280"
   expect_eq "glow colour applied" "$(grep -a '^CoverAccent=' "$settings_file" | tr -d '\r')" "CoverAccent=3153936"
 
@@ -279,7 +280,7 @@ color_picker() {
   open_picker $background_button
   xdotool key ctrl+a type --delay 60 '#0080F'
   xdotool key Return
-  sleep 1
+  e2e_sleep 1
   expect_eq "Enter with five digits" "$(picker count)" 1
   xdotool type --delay 60 'F'
   expect_eventually "typed" "#0080FF" picker text $hex_edit
@@ -306,8 +307,7 @@ color_picker_dpi() {
   start_display 1920 1200
   local dpi
   for dpi in 120 144; do
-    timeout 60 "$wine_run" "$prefix" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-      /d "$dpi" /f >/dev/null 2>&1
+    e2e_reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f
     e2e_restart_wine || exit 1
     studio_start
     expect_eq "window DPI" "$(driver client | cut -d' ' -f5)" "$dpi"
@@ -340,8 +340,8 @@ releases() {
   local browser="$dir/browser/browser.exe" repo_file="$dir/app/release-repo.txt"
   mkdir -p "$dir/browser"
   cp "$tools/marker.exe" "$browser"
-  timeout 60 "$wine_run" "$prefix" reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ \
-    /d "\"$(win_path "$browser")\" \"%1\"" /f >/dev/null 2>&1 || fail "no https handler registered"
+  e2e_reg add 'HKCR\https\shell\open\command' /ve /t REG_SZ /d "\"$(win_path "$browser")\" \"%1\"" /f ||
+    fail "no https handler registered"
   local page
   page="https://$(build_setting ORVEL_RELEASE_SERVICE_HOST)/orvel-tests/pack-studio/releases/latest"
   studio_start
@@ -364,11 +364,11 @@ releases() {
   driver set-text $status_line "" >/dev/null
   printf 'orvel-tests/pack-studio\r\n' >"$repo_file"
   driver click $releases_button >/dev/null
-  while e2e_in_time; do [ "$(runs_of "$browser")" != 0 ] && break; sleep 0.1; done
+  while e2e_in_time; do [ "$(runs_of "$browser")" != 0 ] && break; e2e_sleep 0.1; done
   expect_eq "the address opened" "$(cut -f1 "$browser.runs.txt" 2>/dev/null | tr -d '\r')" "\"$page\""
   expect_eq "status after opening" "$(driver text $status_line)" ""
 
-  timeout 60 "$wine_run" "$prefix" reg delete 'HKCR\https' /f >/dev/null 2>&1
+  e2e_reg delete 'HKCR\https' /f
   driver click $releases_button >/dev/null
   expect_eq "without a handler" "$(driver text $status_line)" "Windows could not open GitHub releases."
   close_studio
@@ -389,7 +389,7 @@ check_for_updates() {
   expect_eq "field without update-host.txt" "$(driver text $update_server)" "$default_host"
   # Waits for the updater's next start and checks it had no arguments and its folder.
   expect_updater_start() {  # what count
-    while e2e_in_time; do [ "$(runs_of "$updater")" == "$2" ] && break; sleep 0.1; done
+    while e2e_in_time; do [ "$(runs_of "$updater")" == "$2" ] && break; e2e_sleep 0.1; done
     expect_eq "$1: updater starts" "$(runs_of "$updater")" "$2"
     expect_eq "$1: arguments and folder" "$(tail -n 1 "$updater.runs.txt" | cut -f 1,2 | tr -d '\r')" \
       "$(printf '\t%s' "$(win_path "$dir/app")")"
@@ -451,16 +451,16 @@ web_audio_setup() {
   start_display 1366 768
   local failed="Web audio setup failed. Check music consent and the Orvel installation."
   local host_key='HKCU\Software\Microsoft\Edge\NativeMessagingHosts\com.orvelwallpaper.browser'
-  reg() { timeout 60 "$wine_run" "$prefix" reg "$@" >/dev/null 2>&1; }
   studio_start
   driver click $music_tab >/dev/null
   driver click $web_audio >/dev/null
   expect_eq "without the music consent" "$(driver text $status_line)" "$failed"
-  reg add 'HKCU\Software\OrvelWallpaper' /v MusicConsentVersion /t REG_DWORD /d 1 /f || fail "no consent written"
+  e2e_reg add 'HKCU\Software\OrvelWallpaper' /v MusicConsentVersion /t REG_DWORD /d 1 /f || fail "no consent written"
   driver set-text $status_line "" >/dev/null
   driver click $web_audio >/dev/null
   expect_eq "without the engine beside the studio" "$(driver text $status_line)" "$failed"
-  reg query "$host_key" /ve && fail "registered without the engine"
+  e2e_reg_query "$host_key" /ve >/dev/null
+  [ $? -eq 0 ] && fail "registered without the engine"
 
   cp "$tools/marker.exe" "$dir/app/OrvelWallpaper.exe"
   driver set-text $status_line "" >/dev/null
@@ -469,7 +469,11 @@ web_audio_setup() {
 Orvel Wallpaper Web Audio from Microsoft Edge Add-ons. Play audio in a supported tab, then click the extension icon \
 in Edge."
   [ -f "$data_folder/OrvelBrowserHost.json" ] && echo "ok: host manifest written" || fail "no host manifest"
-  reg query "$host_key" /ve && echo "ok: host key written" || fail "no host key"
+  e2e_reg_query "$host_key" /ve >/dev/null
+  case $? in
+    0) echo "ok: host key written" ;;
+    1) fail "no host key" ;;
+  esac
   expect_eq "status after the set-up" "$(driver text $status_line)" ""
   close_studio
 }

@@ -1,7 +1,15 @@
 // Talks to a running engine from outside, as the studio and a second engine do.
 //   engine_driver wait-window TIMEOUT_MS          exit 0 once the control window answers
-//   engine_driver send MESSAGE_NAME WPARAM        prints the reply (low 32 bits, decimal)
-//   engine_driver copydata-hello SOURCE           sends a web-audio hello, prints the reply
+//   engine_driver send MESSAGE_NAME WPARAM        prints the reply (low 32 bits, decimal),
+//                                                 waiting as long as a busy engine needs
+//   engine_driver ask MESSAGE_NAME WPARAM TIMEOUT_MS FLAGS TRIES
+//                                                 asks as one of the engine's callers does:
+//                                                 up to TRIES sends a second apart, each with
+//                                                 the caller's time-out and flags (normal,
+//                                                 block, abortifhung, joined by "+"); prints
+//                                                 the first reply, exit 1 when no try got one
+//   engine_driver copydata-hello SOURCE TIMEOUT_MS FLAGS TRIES
+//                                                 a web-audio hello, asked the same way
 //   engine_driver close                           posts WM_CLOSE to the control window
 //   engine_driver hold-mutex NAME STOP_FILE TIMEOUT_MS
 //                                                 holds a named mutex until STOP_FILE exists
@@ -23,16 +31,19 @@
 //   engine_driver hold-desktop TIMEOUT_MS         once the prefix's desktop is there, prints
 //                                                 "held" and stays on it for TIMEOUT_MS
 //   engine_driver serve                           runs the commands above read from standard
-//                                                 input, one a line (see driver_support.h);
+//                                                 input, one a line, each within the time the
+//                                                 line gives it (see driver_support.h);
 //                                                 hold-... are for their own processes
 // Exit codes: 0 done, 1 timed out or not found, 2 usage, 3 no engine window, 4 the send failed.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "settings/platform/owned.h"
@@ -42,12 +53,16 @@ namespace {
 
 using orvel::test::answers;
 using orvel::test::number;
-using orvel::test::wait_until;
+using orvel::test::send_within;
+using orvel::test::wait_for;
+using orvel::test::within_command;
 
 constexpr wchar_t kControlWindowClass[] = L"OrvelWallpaperControls";
 // Long, and without giving up on a thread Wine deems hung: on a loaded machine the
-// engine can be busy drawing for seconds, and its answer is what the check needs.
-constexpr UINT kSendTimeoutMs = 30000;
+// engine can be busy drawing for seconds, and its answer is what a check of a value
+// needs. Whether the engine answers its callers in time is asked with their budgets.
+constexpr DWORD kSendTimeoutMs = 30000;
+constexpr DWORD kAskGapMs = 1000;
 
 HWND engine_window() { return ::FindWindowW(kControlWindowClass, nullptr); }
 
@@ -65,14 +80,49 @@ int send_registered(const wchar_t* name, WPARAM wParam) {
   if (!engine) return 3;
   const UINT message = ::RegisterWindowMessageW(name);
   DWORD_PTR reply = 0;
-  const BOOL sent = ::SendMessageTimeoutW(engine, message, wParam, 0, SMTO_NORMAL, kSendTimeoutMs, &reply);
+  const bool sent = send_within(engine, message, wParam, 0, SMTO_NORMAL, kSendTimeoutMs, &reply);
   return print_reply(sent, reply);
 }
 
+// A caller's budget: each try one send with its time-out and flags, tries a second apart.
+struct Budget {
+  DWORD timeoutMs;
+  UINT flags;
+  unsigned long tries;
+};
+
+// Sends as the budget allows until a try is answered; prints that reply. A try that the
+// engine does not answer in the caller's time is what the caller sees as no engine.
+template <typename Send>
+int ask_within(const Budget& budget, Send send) {
+  for (unsigned long attempt = 1; attempt <= budget.tries; ++attempt) {
+    const HWND engine = engine_window();
+    DWORD_PTR reply = 0;
+    const ULONGLONG start = ::GetTickCount64();
+    if (engine && send(engine, &reply)) {
+      std::fprintf(stderr, "engine_driver: answered at try %lu of %lu in %llu ms\n", attempt, budget.tries,
+                   ::GetTickCount64() - start);
+      return print_reply(true, reply);
+    }
+    std::fprintf(stderr, "engine_driver: try %lu of %lu not answered (%lu)\n", attempt, budget.tries,
+                 engine ? ::GetLastError() : 0ul);
+    if (attempt < budget.tries) ::Sleep(within_command(kAskGapMs));
+  }
+  return 1;
+}
+
+int ask(const wchar_t* name, WPARAM wParam, const Budget& budget) {
+  const UINT message = ::RegisterWindowMessageW(name);
+  return ask_within(budget, [&](HWND engine, DWORD_PTR* reply) {
+    // The caller's own time-out, not cut to the command's: a send cut shorter would ask
+    // more of the engine than its caller does.
+    return within_command(budget.timeoutMs) == budget.timeoutMs &&
+           ::SendMessageTimeoutW(engine, message, wParam, 0, budget.flags, budget.timeoutMs, reply) != 0;
+  });
+}
+
 // The 40-byte web-audio packet: sender pid, kind, source, 32 level bytes, padding.
-int send_hello(unsigned long source) {
-  const HWND engine = engine_window();
-  if (!engine) return 3;
+int send_hello(unsigned long source, const Budget& budget) {
   const orvel::win::UniqueWindow identity(
       ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr));
   if (!identity) return 4;
@@ -85,10 +135,17 @@ int send_hello(unsigned long source) {
   data.dwData = 0x4F574D31;  // "OWM1"
   data.cbData = sizeof(packet);
   data.lpData = packet;
-  DWORD_PTR reply = 0;
-  const BOOL sent = ::SendMessageTimeoutW(engine, WM_COPYDATA, reinterpret_cast<WPARAM>(identity.get()),
-                                          reinterpret_cast<LPARAM>(&data), SMTO_BLOCK, kSendTimeoutMs, &reply);
-  return print_reply(sent, reply);
+  return ask_within(budget, [&](HWND engine, DWORD_PTR* reply) {
+    return within_command(budget.timeoutMs) == budget.timeoutMs &&
+           ::SendMessageTimeoutW(engine, WM_COPYDATA, reinterpret_cast<WPARAM>(identity.get()),
+                                 reinterpret_cast<LPARAM>(&data), budget.flags, budget.timeoutMs, reply) != 0;
+  });
+}
+
+std::optional<Budget> budget_of(wchar_t** argv) {
+  const std::optional<UINT> flags = orvel::test::send_flags(argv[1]);
+  if (!flags) return std::nullopt;
+  return Budget{static_cast<DWORD>(number(argv[0])), *flags, number(argv[2])};
 }
 
 int hold_mutex(const wchar_t* name, const wchar_t* stopFile, unsigned long timeoutMs) {
@@ -96,14 +153,14 @@ int hold_mutex(const wchar_t* name, const wchar_t* stopFile, unsigned long timeo
   if (!mutex) return 4;
   std::printf("held\n");
   std::fflush(stdout);
-  return wait_until([&] { return ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES; }, timeoutMs) ? 0 : 1;
+  return wait_for([&] { return ::GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES; }, timeoutMs) ? 0 : 1;
 }
 
 int dismiss_box(const wchar_t* caption, unsigned long timeoutMs, WPARAM button) {
   HWND box = nullptr;
   // Visible only once its dialog set-up is done: the caption is set before the text.
-  if (!wait_until([&] { return (box = ::FindWindowW(L"#32770", caption)) != nullptr && ::IsWindowVisible(box); },
-                  timeoutMs))
+  if (!wait_for([&] { return (box = ::FindWindowW(L"#32770", caption)) != nullptr && ::IsWindowVisible(box); },
+                timeoutMs))
     return 1;
   wchar_t text[512] = {};
   ::GetWindowTextW(::GetDlgItem(box, 0xFFFF), text, static_cast<int>(std::size(text)));
@@ -112,17 +169,17 @@ int dismiss_box(const wchar_t* caption, unsigned long timeoutMs, WPARAM button) 
   // Posted: the box runs its own modal loop. Gone before we return, so that the next
   // dismiss-box finds the next box.
   ::PostMessageW(box, WM_COMMAND, button, 0);
-  return wait_until([&] { return !::IsWindow(box); }, timeoutMs) ? 0 : 1;
+  return wait_for([&] { return !::IsWindow(box); }, timeoutMs) ? 0 : 1;
 }
 
 int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, unsigned long timeoutMs) {
   const UINT message = ::RegisterWindowMessageW(name);
   const ULONGLONG start = ::GetTickCount64();
   DWORD_PTR reply = 0;
-  const bool seen = wait_until(
+  const bool seen = wait_for(
       [&] {
         const HWND engine = engine_window();
-        return engine && ::SendMessageTimeoutW(engine, message, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &reply) &&
+        return engine && send_within(engine, message, 0, 0, SMTO_NORMAL, kSendTimeoutMs, &reply) &&
                (reply & mask) == value;
       },
       timeoutMs);
@@ -136,13 +193,13 @@ int wait_reply(const wchar_t* name, unsigned long mask, unsigned long value, uns
 // shell process; when that takes Wine more than ten seconds the window is this thread's
 // own, so only its presence is waited for.
 int hold_desktop(unsigned long timeoutMs) {
-  const bool ready = wait_until([] { return ::GetDesktopWindow() != nullptr; }, 60000);
+  const bool ready = wait_for([] { return ::GetDesktopWindow() != nullptr; }, std::min(60000ul, timeoutMs));
   const orvel::win::UniqueWindow window(
       ready ? ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr) : nullptr);
   if (!window) return 1;
   std::printf("held\n");
   std::fflush(stdout);
-  (void)wait_until(
+  (void)wait_for(
       [] {
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
@@ -162,7 +219,7 @@ int tray_click(const std::wstring& button) {
 
 int menu_pick(unsigned long downs, unsigned long timeoutMs) {
   HWND menu = nullptr;
-  if (!wait_until([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr; }, timeoutMs)) return 1;
+  if (!wait_for([&] { return (menu = ::FindWindowW(L"#32768", nullptr)) != nullptr; }, timeoutMs)) return 1;
   for (unsigned long i = 0; i < downs; ++i) ::PostMessageW(menu, WM_KEYDOWN, VK_DOWN, 0);
   ::PostMessageW(menu, WM_KEYDOWN, VK_RETURN, 0);
   return 0;
@@ -219,9 +276,16 @@ int print_surface() {
 int run(int argc, wchar_t** argv) {
   const std::wstring command = argc > 1 ? argv[1] : L"";
   if (command == L"wait-window" && argc == 3)
-    return wait_until([] { return answers(engine_window()); }, number(argv[2])) ? 0 : 1;
+    return wait_for([] { return answers(engine_window()); }, number(argv[2])) ? 0 : 1;
   if (command == L"send" && argc == 4) return send_registered(argv[2], number(argv[3]));
-  if (command == L"copydata-hello" && argc == 3) return send_hello(number(argv[2]));
+  if (command == L"ask" && argc == 7) {
+    const std::optional<Budget> budget = budget_of(argv + 4);
+    if (budget) return ask(argv[2], number(argv[3]), *budget);
+  }
+  if (command == L"copydata-hello" && argc == 6) {
+    const std::optional<Budget> budget = budget_of(argv + 3);
+    if (budget) return send_hello(number(argv[2]), *budget);
+  }
   if (command == L"close" && argc == 2) {
     const HWND engine = engine_window();
     if (!engine) return 3;
@@ -242,7 +306,7 @@ int run(int argc, wchar_t** argv) {
   if (command == L"surface" && argc == 2) return print_surface();
   if (command == L"hold-desktop" && argc == 3) return hold_desktop(number(argv[2]));
   std::fputs(
-      "usage: engine_driver wait-window|send|copydata-hello|close|hold-mutex|dismiss-box|wait-reply|tray-click|"
+      "usage: engine_driver wait-window|send|ask|copydata-hello|close|hold-mutex|dismiss-box|wait-reply|tray-click|"
       "menu-pick|set-stamp|set-dword|surface|hold-desktop ...\n",
       stderr);
   return 2;

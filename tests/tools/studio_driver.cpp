@@ -44,7 +44,8 @@
 //   studio_driver answer-box yes|no|ok TIMEOUT_MS
 //                                          prints a message box's text and answers it
 //   studio_driver serve                    runs the commands above read from standard
-//                                          input, one a line (see driver_support.h)
+//                                          input, one a line, each within the time the
+//                                          line gives it (see driver_support.h)
 // Exit codes: 0 done, 1 timed out, 2 usage, 3 no studio window, 4 no such control or the
 // call failed.
 #include <windows.h>
@@ -63,7 +64,8 @@ namespace {
 
 using orvel::test::answers;
 using orvel::test::number;
-using orvel::test::wait_until;
+using orvel::test::wait_for;
+using orvel::test::within_command;
 
 constexpr wchar_t kStudioWindowClass[] = L"OrvelWallpaperStudioWindow";
 constexpr wchar_t kPickerWindowClass[] = L"OrvelColorPicker";
@@ -71,7 +73,7 @@ constexpr wchar_t kDialogClass[] = L"#32770";
 // Long, and without giving up on a thread Wine deems hung: on a loaded machine the
 // studio can be busy drawing for seconds, and a send given up on is handled later,
 // after the check that followed it.
-constexpr UINT kSendTimeoutMs = 30000;
+constexpr DWORD kSendTimeoutMs = 30000;
 constexpr int kFileNameControl = 0x47c;  // the file dialogs' file-name box
 constexpr int kMessageBoxText = 0xFFFF;
 
@@ -80,11 +82,12 @@ const wchar_t* target_class = kStudioWindowClass;
 
 HWND studio_window() { return ::FindWindowW(target_class, nullptr); }
 
-// Sends and waits for the studio to handle it, never longer than the time-out.
+// Sends and waits for the studio to handle it, never longer than the time-out or the
+// time the command has.
 bool send(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR* reply = nullptr) {
   DWORD_PTR ignored = 0;
-  return ::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs,
-                               reply ? reply : &ignored) != 0;
+  return orvel::test::send_within(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs,
+                                  reply ? reply : &ignored);
 }
 
 BOOL CALLBACK count_studio(HWND window, LPARAM count) {
@@ -113,7 +116,7 @@ BOOL CALLBACK find_dialog(HWND window, LPARAM search) {
 
 HWND wait_for_dialog(int control, unsigned long timeoutMs) {
   DialogSearch search{control, nullptr};
-  (void)wait_until(
+  (void)wait_for(
       [&] {
         search.found = nullptr;
         ::EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&search));
@@ -126,7 +129,7 @@ HWND wait_for_dialog(int control, unsigned long timeoutMs) {
 // Posted: the dialog runs its own modal loop.
 int press_dialog_button(HWND dialog, WPARAM button, unsigned long timeoutMs) {
   if (!::PostMessageW(dialog, WM_COMMAND, button, 0)) return 4;
-  return wait_until([&] { return !::IsWindow(dialog); }, timeoutMs) ? 0 : 1;
+  return wait_for([&] { return !::IsWindow(dialog); }, timeoutMs) ? 0 : 1;
 }
 
 std::wstring text_of(HWND control) {
@@ -210,7 +213,7 @@ int wait_text(HWND control, const std::wstring& want, unsigned long timeoutMs, c
   if (from && !::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING)) return 4;
   const ULONGLONG start = ::GetTickCount64();
   std::wstring seen;
-  const bool shown = wait_until(
+  const bool shown = wait_for(
       [&] {
         seen = text_of(control);
         return seen == want;
@@ -251,7 +254,10 @@ int sign_out_after_typing(HWND edit, const std::wstring& text) {
                        send(studio, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF))) {
     result = 4;
   }
-  if (!::TerminateProcess(process, 0) || ::WaitForSingleObject(process, kSendTimeoutMs) != WAIT_OBJECT_0) result = 4;
+  if (!::TerminateProcess(process, 0) ||
+      ::WaitForSingleObject(process, within_command(kSendTimeoutMs)) != WAIT_OBJECT_0) {
+    result = 4;
+  }
   ::CloseHandle(process);
   return result;
 }
@@ -286,7 +292,7 @@ int run(int argc, wchar_t** argv) {
     return press_dialog_button(box, button, number(argv[3]));
   }
   if (command == L"wait-window" && argc == 3) {
-    return wait_until(
+    return wait_for(
                [] {
                  const HWND studio = studio_window();
                  return studio && ::IsWindowVisible(studio) && answers(studio);
@@ -312,7 +318,7 @@ int run(int argc, wchar_t** argv) {
   if (command == L"minimize" && argc == 2) {
     if (!studio) return 3;
     ::ShowWindow(studio, SW_MINIMIZE);
-    return wait_until([studio] { return ::IsIconic(studio) != 0; }, 5000) ? 0 : 1;
+    return wait_for([studio] { return ::IsIconic(studio) != 0; }, 5000) ? 0 : 1;
   }
   if (command == L"identity" && argc == 2) {
     DWORD_PTR reply = 0;

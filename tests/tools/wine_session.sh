@@ -6,7 +6,8 @@
 #   wine_session.sh start WINE_RUN PREFIX HOLDER   HOLDER: engine_driver.exe
 #   wine_session.sh stop PREFIX
 set -uo pipefail
-wineserver=/usr/lib/wine/wineserver
+source "$(dirname "$0")/../../scripts/lib/wine.sh"
+wineserver=$orvel_wineserver
 
 case "${1:-}" in
   start)

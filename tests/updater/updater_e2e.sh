@@ -22,7 +22,7 @@ e2e_template_step "$work" "$scenario"
 # creates sockets in its wineserver, so the prefix's wineserver starts inside it too.
 if [ "${3:-}" != --private-network ]; then
   if unshare -n true 2>/dev/null; then
-    exec unshare -n "$0" "$1" "$2" --private-network
+    ORVEL_E2E_DEADLINE_MS=$e2e_deadline_ms exec unshare -n "$0" "$1" "$2" --private-network
   fi
   echo "no private network namespace: using the host's loopback, one build tree at a time"
   exec 8>/tmp/orvel-updater-loopback-443.lock
@@ -38,18 +38,28 @@ cp "$updater_build" "$app/"
 cp "$keys/signing.pub.b64" "$app/test-signing-key.txt"
 
 server_pid=
+server_process=
 stop_all() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  [ -n "$server_process" ] && kill "$server_process" 2>/dev/null
   e2e_stop "$prefix"
 }
 trap stop_all EXIT
+
+# How long the updater may take to end, on a loaded machine (there a Wine program's start
+# alone takes 1-2 s): hang guards, not schedules. It promises no wait of its own.
+start_limit_ms=20000   # a run refused or not due, from its start
+box_limit_ms=15000     # an end after its last message box, from the dismissal
+
+e2e_serve_driver engine "$tools/engine_driver.exe"
+e2e_serve_driver update "$tools/update_driver.exe"
 e2e_start_display "$dir" 1024x768 || exit 1
 
 data_folder=$(e2e_data_folder "$prefix")
 log="$dir/requests.log"
 
-driver() { timeout 60 "$wine_run" "$prefix" "$tools/engine_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
-update_driver() { timeout 60 "$wine_run" "$prefix" "$tools/update_driver.exe" "$@" 2>/dev/null | tr -d '\r'; }
+# A command that ends other than with 0 fails the scenario.
+driver() { e2e_driver_checked engine "$@"; }
+update_driver() { e2e_driver_checked update "$@"; }
 stamp_age() { update_driver stamp "LastPublicUpdate$1"; }
 # "fresh" for a stamp written in the last two minutes, else what it is.
 stamp_state() {
@@ -62,17 +72,37 @@ stamps_long_ago() {
   driver set-stamp LastPublicUpdateAttempt 172800 >/dev/null
   driver set-stamp LastPublicUpdateCheck 172800 >/dev/null
 }
-# Runs the updater non-elevated and prints its exit code.
-updater_run() {
+# The updater, non-elevated; its exit code.
+updater_program() {
   e2e_guarded "the updater" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
     "$(win_path "$app/OrvelUpdate.exe")" "$@" >/dev/null 2>&1
+}
+# Runs it and prints its exit code.
+updater_run() {
+  updater_program "$@"
   echo $?
 }
-# Starts it in the background for a run whose message boxes the test answers.
-updater_start() { e2e_background updater updater_run "$@"; }
-updater_exit_code() { e2e_exit_code updater; }
-# Prints the next box's text and presses OK or Cancel.
-answer_box() { driver dismiss-box "Orvel Wallpaper updates" 60000 "${1:-ok}"; }
+# expect_quick_run WHAT CODE [ARGS...]: a run that is refused or not due ends at once.
+expect_quick_run() {
+  local what=$1 code=$2
+  shift 2
+  e2e_expect_run "$what" "$code" 0 "$start_limit_ms" updater_program "$@"
+}
+# Starts it in the background (run "updater") for a run whose message boxes the test
+# answers.
+updater_start() { e2e_background updater updater_program "$@"; }
+# Prints the next box's text and presses OK or Cancel; the moment it was dismissed goes
+# to box.dismissed, for the updater's end after its last box.
+answer_box() {
+  local dismissed
+  driver dismiss-box "Orvel Wallpaper updates" 60000 "${1:-ok}"
+  e2e_now_ms dismissed
+  echo "$dismissed" >"$dir/box.dismissed"
+}
+# expect_end_after_box WHAT CODE: the run ends with CODE once its last box is dismissed.
+expect_end_after_box() {
+  e2e_expect_end "$1" updater "$2" "$(<"$dir/box.dismissed")" 0 "$box_limit_ms"
+}
 
 write_data_file() {
   mkdir -p "$data_folder"
@@ -107,25 +137,41 @@ JSON
 no_release() { echo '{}' >"$dir/routes.json"; }
 
 # The server reads its routes at start: server_start after release or no_release.
+# It runs under the guard and for the time left; its own process id (in the ready file)
+# is registered for the reaper.
 server_start() {
+  local left
   [ -n "$server_pid" ] && server_stop
   rm -f "$dir/server.ready"
-  /usr/bin/python3 "$here/loopback_https_server.py" --routes "$dir/routes.json" --log "${1:-$log}" --ready "$dir/server.ready" \
+  e2e_left_ms left
+  (e2e_guarded "the HTTPS server" /usr/bin/python3 "$here/loopback_https_server.py" --routes "$dir/routes.json" \
+    --log "${1:-$log}" --ready "$dir/server.ready" \
     --listen "127.0.0.1,$keys/server.pem,$keys/server.key" --listen "127.0.0.2,$keys/server.pem,$keys/server.key" \
     --listen "::1,$keys/server.pem,$keys/server.key" --listen "127.0.0.3,$keys/stranger.pem,$keys/stranger.key" \
-    --lifetime "$(e2e_guard_left)" --stop-file "$dir/server.stop" >"$dir/server.out" 2>&1 &
+    --lifetime "$((left / 1000))" --stop-file "$dir/server.stop" >"$dir/server.out" 2>&1) &
   server_pid=$!
-  while e2e_in_time; do [ -s "$dir/server.ready" ] && return 0; sleep 0.05; done
-  fail "the HTTPS server did not start: $(cat "$dir/server.out")"
+  if e2e_wait_on "$server_pid" "the HTTPS server" "the HTTPS server did not start" test -s "$dir/server.ready"; then
+    server_process=$(head -n 1 "$dir/server.ready")
+    e2e_register "$server_process"
+  else
+    cat "$dir/server.out"
+  fi
 }
 server_stop() {
   touch "$dir/server.stop"
   wait "$server_pid" 2>/dev/null
   server_pid=
+  server_process=
   rm -f "$dir/server.stop"
 }
-# The paths asked so far, one a line.
-asked() { [ -f "$log" ] && cut -d' ' -f2 "$log"; }
+# The paths asked so far, one a line: read from the server's log, so only while it still
+# runs (a server that ended logs nothing more).
+asked() {
+  if [ -n "$server_pid" ] && ! kill -0 "$server_pid" 2>/dev/null; then
+    e2e_fail_later "the HTTPS server ended before its log was read"
+  fi
+  [ -f "$log" ] && cut -d' ' -f2 "$log"
+}
 asked_count() { asked | wc -l; }
 # The marker program serves as the installer: it records how it was started. Its whole
 # command line: the saved installer's path in quotes, then the silent switch.
@@ -170,7 +216,7 @@ background_install() {
   expect_eq "hosts asked" "$(cut -d' ' -f1 "$log" | sort -u | tr '\n' ' ')" "127.0.0.1 127.0.0.2 localhost "
 
   # The attempt was just stamped: the next background run is not due.
-  expect_eq "exit code of a run 15 minutes too early" "$(updater_run --background)" 0
+  expect_quick_run "a run 15 minutes too early" 0 --background
   expect_eq "requests after it" "$(asked_count)" 6
 }
 
@@ -181,7 +227,7 @@ background_switches() {
   release v0.1.7 "$marker"
   server_start
   settings 0 1
-  expect_eq "exit code with checks off" "$(updater_run --background)" 0
+  expect_quick_run "a run with checks off" 0 --background
   expect_eq "requests with checks off" "$(asked_count)" 0
   expect_eq "attempt stamp with checks off" "$(stamp_age Attempt)" none
 
@@ -196,7 +242,7 @@ background_switches() {
   updater_start --Background
   expect_eq "question of a run with another switch" "$(answer_box cancel)" \
     "A verified Orvel update is available (v0.1.7). Close Orvel Studio to save your work, then choose OK to install it."
-  expect_eq "exit code after Cancel" "$(updater_exit_code)" 0
+  expect_end_after_box "the run after Cancel" 0
   expect_eq "requests after Cancel" "$(asked_count)" 8
 }
 
@@ -216,14 +262,14 @@ tampered_installer() {
   expect_eq "requests" "$(asked_count)" 6
   stamps_long_ago
   driver set-stamp LastPublicUpdateCheck 3600 >/dev/null
-  expect_eq "exit code an hour later" "$(updater_run --background)" 0
+  expect_quick_run "a run an hour later" 0 --background
   expect_eq "requests an hour later" "$(asked_count)" 6
 
   # Interactive: the same refusal, in words.
   updater_start
   answer_box ok >/dev/null
   expect_eq "refusal" "$(answer_box)" "The downloaded patch did not match the publisher's signature."
-  expect_eq "exit code" "$(updater_exit_code)" 1
+  expect_end_after_box "the run after the refusal" 1
   expect_eq "data folder" "$(ls "$data_folder" | tr '\n' ' ')" "settings.ini update-host.txt "
 }
 
@@ -245,7 +291,7 @@ conclusive_answers() {
   expect_eq "requests without a manifest" "$(asked_count)" 5
   updater_start
   expect_eq "message without a manifest" "$(answer_box)" "No signed update manifest is available on GitHub."
-  expect_eq "exit code" "$(updater_exit_code)" 0
+  expect_end_after_box "the run after its message" 0
 }
 
 # Started from the studio: every outcome in a message box.
@@ -256,19 +302,19 @@ interactive_boxes() {
   server_start
   updater_start
   expect_eq "up to date" "$(answer_box)" "Orvel is up to date."
-  expect_eq "exit code" "$(updater_exit_code)" 0
+  expect_end_after_box "the run after its message" 0
 
   release v0.1.7 "$marker"
   server_start
-  local stop="$dir/stop-studio"
-  e2e_start_holder "$dir/studio.out" e2e_guarded "the studio window's holder" "$wine_run" "$prefix" \
-    "$tools/update_driver.exe" hold-window OrvelWallpaperStudioWindow "$(win_path "$stop")" \
-    $(($(e2e_guard_left) * 1000)) || fail "the studio window did not open"
+  local stop="$dir/stop-studio" left
+  e2e_left_ms left
+  e2e_start_holder "the studio window's holder" "$dir/studio.out" "$wine_run" "$prefix" \
+    "$tools/update_driver.exe" hold-window OrvelWallpaperStudioWindow "$(win_path "$stop")" "$left"
   local studio=$e2e_holder_pid
   updater_start
   answer_box ok >/dev/null
   expect_eq "OK with the studio open" "$(answer_box)" "Close Orvel Studio before installing the update."
-  expect_eq "exit code" "$(updater_exit_code)" 1
+  expect_end_after_box "the run after its refusal" 1
   touch "$stop"
   wait "$studio"
   asked | grep -q patch && fail "the installer was downloaded with the studio open"
@@ -276,14 +322,14 @@ interactive_boxes() {
   updater_start
   expect_eq "question" "$(answer_box ok)" \
     "A verified Orvel update is available (v0.1.7). Close Orvel Studio to save your work, then choose OK to install it."
-  expect_eq "exit code after OK" "$(updater_exit_code)" 0
+  expect_end_after_box "the run after OK" 0
   wait_for_installer || fail "the installer was not started"
   expect_eq "installer started with" "$(installer_command_line)" "$installer_expected"
 
   write_data_file update-host.txt 'orvel.pages.dev/stable\r\n'
   updater_start
   expect_eq "a host with a path" "$(answer_box)" "Enter a valid Cloudflare Pages URL in Orvel Studio under System."
-  expect_eq "exit code" "$(updater_exit_code)" 1
+  expect_end_after_box "the run after its message" 1
 }
 
 # One run at a time, and no run at all with an elevated token.
@@ -292,23 +338,20 @@ single_instance() {
   github_channel
   no_release
   server_start
-  local stop="$dir/stop-holding"
-  e2e_start_holder "$dir/holder.out" e2e_guarded "the mutex holder" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.PublicUpdate' "$(win_path "$stop")" \
-    $(($(e2e_guard_left) * 1000)) ||
-    fail "the mutex holder did not start"
+  local stop="$dir/stop-holding" left
+  e2e_left_ms left
+  e2e_start_holder "the mutex holder" "$dir/holder.out" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.PublicUpdate' "$(win_path "$stop")" "$left"
   updater_start
   expect_eq "second interactive run" "$(answer_box)" "An update check is already in progress."
-  expect_eq "exit code" "$(updater_exit_code)" 1
-  # Silent: a box would keep it running until the guard stops the scenario.
-  expect_eq "exit code of a second background run" "$(updater_run --background)" 1
+  expect_end_after_box "the second interactive run after its message" 1
+  # Silent: a box would keep it running until its bound.
+  expect_quick_run "a second background run" 1 --background
   touch "$stop"
   expect_eq "requests" "$(asked_count)" 0
 
-  local rc
-  e2e_guarded "the updater" "$wine_run" "$prefix" "$app/OrvelUpdate.exe" --background >/dev/null 2>&1
-  rc=$?
-  expect_eq "exit code of an elevated start" "$rc" 1
+  elevated_program() { e2e_guarded "the updater" "$wine_run" "$prefix" "$app/OrvelUpdate.exe" --background >/dev/null 2>&1; }
+  e2e_expect_run "an elevated start" 1 0 "$start_limit_ms" elevated_program
   expect_eq "attempt stamp after the elevated start" "$(stamp_age Attempt)" none
 }
 
