@@ -27,6 +27,7 @@ trap 'e2e_stop "$prefix"' EXIT
 # A private display of a size no default matches, so the engine's reply must read it.
 screen_width=1366
 screen_height=768
+screen_pixels=$(((screen_height << 16) | screen_width))
 e2e_start_display "$dir" "${screen_width}x${screen_height}" || exit 1
 
 app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
@@ -50,10 +51,17 @@ engine_run() {
   e2e_guarded "the engine" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- "$app_exe" "$@" >/dev/null 2>&1
   echo $?
 }
-# Starts the first engine in the background; its exit code lands in engine.rc.
+# Starts the first engine in the background; its exit code lands in engine.rc. The control
+# window answers before the engine has started: adding the tray icon waits for the shell
+# and answers messages meanwhile with the values the engine starts with, a 1920 x 1080
+# display among them. The engine reads the display after that step, so the scenario talks
+# to it once it reports this one.
 engine_start() {
   e2e_background engine engine_run "$@"
-  driver wait-window 60000 >/dev/null || fail "the engine's control window did not appear"
+  driver wait-window 60000 >/dev/null || { fail "the engine's control window did not appear"; return; }
+  local out
+  out=$(wait_reply DisplayPixels.v4_2 0xFFFFFFFF "$screen_pixels" 60000) ||
+    fail "the engine did not report this display (${screen_width} x ${screen_height}) after starting: $out"
 }
 engine_exit_code() { e2e_exit_code engine; }
 # Closes the engine's control window; the engine ends with 0.
@@ -193,7 +201,7 @@ answers_status_messages() {
   else
     fail "stats '$stats'"
   fi
-  expect_eq "display pixels" "$(reply DisplayPixels.v4_2)" $(((screen_height << 16) | screen_width))
+  expect_eq "display pixels" "$(reply DisplayPixels.v4_2)" "$screen_pixels"
   expect_eq "music status of a stopped worker" "$(reply MusicStatus.v5)" 1
   expect_eq "web-audio hello while music is off" "$(driver copydata-hello 1)" 0
   [ -d "$data_folder" ] || fail "no data folder"
