@@ -27,6 +27,7 @@ trap 'e2e_stop "$prefix"' EXIT
 # A private display of a size no default matches, so the engine's reply must read it.
 screen_width=1366
 screen_height=768
+screen_pixels=$(((screen_height << 16) | screen_width))
 e2e_start_display "$dir" "${screen_width}x${screen_height}" || exit 1
 
 app_exe=$(win_path "$dir/app/OrvelWallpaper.exe")
@@ -85,10 +86,17 @@ expect_engine_run() {
   shift 4
   e2e_expect_run "$what" "$code" "$least" "$most" engine_program "$@"
 }
-# Starts the first engine in the background (run "engine").
+# Starts the first engine in the background (run "engine"). The control window answers
+# before the engine has started: adding the tray icon waits for the shell and answers
+# messages meanwhile with the values the engine starts with, a 1920 x 1080 display among
+# them. The engine reads the display after that step, so the scenario talks to it once
+# it reports this one.
 engine_start() {
   e2e_background engine engine_program "$@"
-  try_driver wait-window 60000 >/dev/null || fail "the engine's control window did not appear"
+  try_driver wait-window 60000 >/dev/null || { fail "the engine's control window did not appear"; return; }
+  local out
+  out=$(wait_reply DisplayPixels.v4_2 0xFFFFFFFF "$screen_pixels" 60000) ||
+    fail "the engine did not report this display (${screen_width} x ${screen_height}) after starting: $out"
 }
 # Closes the engine's control window; the engine ends with 0, in time.
 close_engine() {
@@ -235,7 +243,7 @@ answers_status_messages() {
   else
     fail "stats '$stats'"
   fi
-  expect_eq "display pixels" "$(reply DisplayPixels.v4_2)" $(((screen_height << 16) | screen_width))
+  expect_eq "display pixels" "$(reply DisplayPixels.v4_2)" "$screen_pixels"
   expect_eq "music status of a stopped worker" "$(reply MusicStatus.v5)" 1
   expect_hello "web-audio hello while music is off" 1 0
   [ -d "$data_folder" ] || fail "no data folder"
