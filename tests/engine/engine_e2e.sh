@@ -38,7 +38,8 @@ data_folder_win=$(e2e_data_folder_win "$prefix")
 
 # How long a program may take to end beyond what it promises, on a loaded machine (there
 # a Wine program's start alone takes 1-2 s): hang guards of the promises, not schedules.
-close_limit_ms=$((5000 + 15000))     # closing waits at most 5 s for a background pass
+close_wait_ms=5000                   # closing waits at most 5 s for a background pass
+close_limit_ms=$((close_wait_ms + 15000))
 restore_wait_ms=30000                # --restore waits 30 s for a shell that does not answer
 restore_limit_ms=$((30000 + 20000))
 start_limit_ms=20000                 # a start that is refused or hands over, from its start
@@ -98,12 +99,13 @@ engine_start() {
   out=$(wait_reply DisplayPixels.v4_2 0xFFFFFFFF "$screen_pixels" 60000) ||
     fail "the engine did not report this display (${screen_width} x ${screen_height}) after starting: $out"
 }
-# Closes the engine's control window; the engine ends with 0, in time.
+# Closes the engine's control window; the engine ends with 0, in time: close_engine
+# [AT_LEAST_MS], the wait it must make first (for a background pass that hangs, its 5 s).
 close_engine() {
   local from
   e2e_now_ms from
   driver close >/dev/null
-  e2e_expect_end "the engine after WM_CLOSE" engine 0 "$from" 0 "$close_limit_ms"
+  e2e_expect_end "the engine after WM_CLOSE" engine 0 "$from" "${1:-0}" "$close_limit_ms"
 }
 write_settings() {
   mkdir -p "$data_folder"
@@ -595,7 +597,8 @@ restore_failures() {
   engine_start
   e2e_wait_on "${e2e_background_pid[engine]}" "the engine" "the engine's first pass did not reach the shell" \
     test -f "$state.hung"
-  close_engine
+  # The pass never gives up, so the engine waits its whole 5 s for it, and no longer.
+  close_engine "$close_wait_ms"
 }
 
 # Every file and folder under the data folder with the MD5 of each file's bytes.
