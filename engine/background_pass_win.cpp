@@ -16,6 +16,7 @@
 #include "engine/background_rules.h"
 #include "engine/engine_deps.h"
 #include "engine/render_size.h"
+#include "settings/path_rules.h"
 #include "settings/platform/owned.h"
 
 namespace orvel {
@@ -29,7 +30,7 @@ bool enter_apartment(void*) { return SUCCEEDED(::CoInitializeEx(nullptr, COINIT_
 void leave_apartment(void*) { ::CoUninitialize(); }
 
 std::wstring previous_background_path(const BackgroundWork& work, std::wstring_view monitorId) {
-  return work.data_folder() + L"\\" + previous_record_name(monitorId);
+  return path_in(work.data_folder(), previous_record_name(monitorId));
 }
 
 // Draws the request's design once, at width x height, into pixels (4 x width x height
@@ -118,8 +119,8 @@ bool run_pass(const BackgroundWork& work, const BackgroundRequest& request, void
   if (FAILED(::CoCreateInstance(CLSID_DesktopWallpaper, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&wallpaper)))) return false;
   UINT count = 0;
   if (FAILED(wallpaper->GetMonitorDevicePathCount(&count)) || count == 0) return false;
-  const std::wstring pathA = work.data_folder() + L"\\" + kStillFileA;
-  const std::wstring pathB = work.data_folder() + L"\\" + kStillFileB;
+  const std::wstring pathA = path_in(work.data_folder(), kStillFileA);
+  const std::wstring pathB = path_in(work.data_folder(), kStillFileB);
   MONITORINFO primary{};
   primary.cbSize = sizeof primary;
   if (!::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary)) return false;

@@ -8,6 +8,7 @@
 #include "settings/browser_host_manifest.h"
 #include "settings/data_folder_names.h"
 #include "settings/file_access.h"
+#include "settings/path_rules.h"
 #include "settings/process_helpers.h"
 
 namespace orvel {
@@ -38,7 +39,7 @@ bool write_host_key(const std::wstring& manifestPath) {
 
 std::wstring browser_host_manifest_path() {
   const std::wstring folder = data_folder_path();
-  return folder.empty() ? std::wstring() : folder + L"\\" + kBrowserHostManifestName;
+  return folder.empty() ? std::wstring() : path_in(folder, kBrowserHostManifestName);
 }
 
 bool register_browser_host() { return register_browser_host_at(module_path(), browser_host_manifest_path()); }

@@ -35,6 +35,10 @@ namespace orvel {
 [[nodiscard]] std::optional<std::string> read_small_file(const std::wstring& path, DWORD maxBytes,
                                                          DWORD* error = nullptr);
 
+// Removes path when it is a plain file on a safe path that nobody has open; anything
+// else (a folder, a link, a file in use, an unsafe path) stays, without an error.
+void remove_unopened_plain_file(const std::wstring& path);
+
 // Writes a GUID-named temporary file beside the target and renames it over the target
 // in one step; on failure the temporary file is removed and the target is as it was,
 // and a writer ended before the rename leaves none either (only a power cut can).

@@ -58,6 +58,14 @@ bool set_delete_on_close(HANDLE file, bool remove) {
   return ::SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
+// An open handle, opened as itself, names a plain disk file: no device, folder or link.
+bool is_plain_disk_file(const FileQueries& queries, HANDLE file) {
+  if (::GetFileType(file) != FILE_TYPE_DISK) return false;
+  FILE_ATTRIBUTE_TAG_INFO tag{};
+  return queries.attribute_tag(file, &tag) &&
+         (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+}
+
 constexpr std::uint64_t pack_pixels(std::uint32_t width, std::uint32_t height) {
   return static_cast<std::uint64_t>(width) | (static_cast<std::uint64_t>(height) << 32);
 }
@@ -128,10 +136,7 @@ std::optional<std::string> read_small_file_with(const FileQueries& queries, cons
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) result = openError;
     return std::nullopt;
   }
-  if (::GetFileType(file.get()) != FILE_TYPE_DISK) return std::nullopt;
-  FILE_ATTRIBUTE_TAG_INFO tag{};
-  if (!queries.attribute_tag(file.get(), &tag)) return std::nullopt;
-  if (tag.FileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return std::nullopt;
+  if (!is_plain_disk_file(queries, file.get())) return std::nullopt;
   LARGE_INTEGER size{};
   if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 1 || size.QuadPart > maxBytes) return std::nullopt;
 
@@ -141,6 +146,15 @@ std::optional<std::string> read_small_file_with(const FileQueries& queries, cons
   if (!::ReadFile(file.get(), bytes.data(), byteCount, &read, nullptr) || read != byteCount) return std::nullopt;
   result = 0;
   return bytes;
+}
+
+void remove_unopened_plain_file(const std::wstring& path) {
+  if (!is_safe_path(path)) return;
+  // No sharing: a file someone has open, such as a writer's temporary, cannot be opened
+  // and stays with them. A link is opened as itself and then left alone.
+  const win::UniqueFile file(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (file && is_plain_disk_file(system_file_queries(), file.get())) (void)set_delete_on_close(file.get(), true);
 }
 
 bool write_file_atomically(const std::wstring& path, std::string_view bytes, bool replace) {

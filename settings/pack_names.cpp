@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/ascii_text.h"
+#include "settings/data_folder_names.h"
 #include "settings/path_rules.h"
 
 namespace orvel {
@@ -18,5 +19,7 @@ bool has_import_extension(std::wstring_view path) {
   return std::equal(extension.begin(), extension.end(), kPackExtension.begin(), kPackExtension.end(),
                     [](wchar_t a, wchar_t b) { return ascii_lower(a) == b; });
 }
+
+std::wstring data_library_folder(std::wstring_view dataFolder) { return path_in(dataFolder, kPackLibraryFolderName); }
 
 }  // namespace orvel

@@ -3,6 +3,7 @@
 // engine's start needs the same rule to know those copies' leftover temporaries.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace orvel {
@@ -15,5 +16,8 @@ inline constexpr std::wstring_view kPackExtension = L".orvel";
 
 // The import accepts ".orvel" in any letter case.
 [[nodiscard]] bool has_import_extension(std::wstring_view path);
+
+// The data folder's "Wallpapers", where imports are copied.
+[[nodiscard]] std::wstring data_library_folder(std::wstring_view dataFolder);
 
 }  // namespace orvel

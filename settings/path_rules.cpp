@@ -60,6 +60,13 @@ std::wstring_view file_name_of(std::wstring_view path) {
   return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
 }
 
+std::wstring path_in(std::wstring_view folder, std::wstring_view name) {
+  std::wstring path(folder);
+  path += L'\\';
+  path.append(name);
+  return path;
+}
+
 std::optional<std::wstring> startup_command(std::wstring_view exePath) {
   std::wstring command = L"\"";
   command.append(exePath);

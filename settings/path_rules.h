@@ -20,6 +20,9 @@ namespace orvel {
 // The file name of a path: the text after its last "\" or "/".
 [[nodiscard]] std::wstring_view file_name_of(std::wstring_view path);
 
+// The path of name inside folder: folder, "\", name.
+[[nodiscard]] std::wstring path_in(std::wstring_view folder, std::wstring_view name);
+
 // The Run value's command line that starts the engine at sign-in: the quoted
 // executable path and " --startup". Nothing when it would reach 260 characters.
 [[nodiscard]] std::optional<std::wstring> startup_command(std::wstring_view exePath);

@@ -17,10 +17,6 @@ std::vector<std::wstring> pack_library_folders(std::wstring_view exePath, std::w
   return folders;
 }
 
-std::wstring data_library_folder(std::wstring_view dataFolder) {
-  return std::wstring(dataFolder) + L"\\" + kPackLibraryFolderName;
-}
-
 bool is_library_pack_name(std::wstring_view fileName) { return extension_of(fileName) == kPackExtension; }
 
 void sort_pack_library(std::vector<std::wstring>& paths) { std::sort(paths.begin(), paths.end()); }

@@ -21,9 +21,6 @@ inline constexpr std::size_t kMaxPackNameChars = 140;
 // folder when there is one. An executable path without a folder gives no first folder.
 [[nodiscard]] std::vector<std::wstring> pack_library_folders(std::wstring_view exePath, std::wstring_view dataFolder);
 
-// The data folder's "Wallpapers", where imports are copied.
-[[nodiscard]] std::wstring data_library_folder(std::wstring_view dataFolder);
-
 // The scan takes a file only by its exact, lower-case ".orvel" extension.
 [[nodiscard]] bool is_library_pack_name(std::wstring_view fileName);
 

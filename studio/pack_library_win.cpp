@@ -46,7 +46,7 @@ bool copy_pack_to_library(const std::wstring& dataFolder, std::wstring_view chos
   const std::wstring folder = data_library_folder(dataFolder);
   // An existing folder is fine; any other failure shows when the write fails.
   (void)::CreateDirectoryW(folder.c_str(), nullptr);
-  return write_pack(folder + L"\\" + std::wstring(fileName), visual, false);
+  return write_pack(path_in(folder, fileName), visual, false);
 }
 
 }  // namespace orvel

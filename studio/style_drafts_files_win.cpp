@@ -2,11 +2,12 @@
 
 #include "settings/data_folder_names.h"
 #include "settings/file_access.h"
+#include "settings/path_rules.h"
 
 namespace orvel {
 namespace {
 
-std::wstring style_drafts_path(const std::wstring& dataFolder) { return dataFolder + L"\\" + kStyleDraftsFileName; }
+std::wstring style_drafts_path(const std::wstring& dataFolder) { return path_in(dataFolder, kStyleDraftsFileName); }
 
 }  // namespace
 

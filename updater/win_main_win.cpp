@@ -9,6 +9,7 @@
 
 #include "settings/data_folder_names.h"
 #include "settings/file_access.h"
+#include "settings/path_rules.h"
 #include "settings/platform/owned.h"
 #include "settings/process_helpers.h"
 #include "settings/program_names.h"
@@ -63,7 +64,7 @@ class WindowsUpdatePlatform {
   }
 
  private:
-  std::wstring saved_installer_path() const { return dataFolder_ + L"\\" + kSavedInstallerName; }
+  std::wstring saved_installer_path() const { return path_in(dataFolder_, kSavedInstallerName); }
 
   win::UniqueHandle mutex_;
   std::wstring dataFolder_;

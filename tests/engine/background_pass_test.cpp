@@ -20,6 +20,7 @@
 #include "engine/background_manager.h"
 #include "engine/background_rules.h"
 #include "tests/tools/fake_shell_state.h"
+#include "tests/tools/test_processes.h"
 #include "tests/tools/utf8_text.h"
 #include "tests/tools/wine_host_path.h"
 #include "tests/tools/wine_scratch.h"
@@ -67,12 +68,8 @@ class FakeShellState {
   // A caller is held at the call named by write's pauseAt.
   [[nodiscard]] bool wait_paused(std::chrono::milliseconds limit) const {
     const std::wstring paused = path_ + L".paused";
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (::GetFileAttributesW(paused.c_str()) == INVALID_FILE_ATTRIBUTES) {
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      ::Sleep(10);
-    }
-    return true;
+    return test::wait_until([&] { return ::GetFileAttributesW(paused.c_str()) != INVALID_FILE_ATTRIBUTES; },
+                            static_cast<DWORD>(limit.count()));
   }
   void resume() const { test::write_bytes(path_ + L".resume", "resume"); }
 
@@ -178,15 +175,12 @@ class WatchedPasses {
   }
   // Nothing tells a pass that its manager closes: it looks, and so does this.
   [[nodiscard]] bool wait_closing(std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-      {
-        std::lock_guard lock(mutex_);
-        if (work_ && work_->closing()) return true;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) return false;
-      ::Sleep(5);
-    }
+    return test::wait_until(
+        [&] {
+          std::lock_guard lock(mutex_);
+          return work_ && work_->closing();
+        },
+        static_cast<DWORD>(limit.count()));
   }
 
  private:

@@ -278,10 +278,8 @@ second_start() {
 # The single-instance mutex exists but no engine answers: the second start asks the user
 # to exit the earlier engine and does not start the studio.
 exit_earlier_message() {
-  local stop="$dir/stop-holding" text dismissed left
-  e2e_left_ms left
-  e2e_start_holder "the mutex holder" "$dir/holder.out" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.SingleInstance' "$(win_path "$stop")" "$left"
+  local stop="$dir/stop-holding" text dismissed
+  e2e_hold_mutex 'Local\OrvelWallpaper.SingleInstance' "$stop"
   e2e_background engine engine_program
   text=$(driver dismiss-box 'Orvel Wallpaper' 60000)
   e2e_now_ms dismissed
@@ -417,14 +415,20 @@ update_schedule() {
   # next one comes a minute after that, so about 60 s after engine_start saw the window.
   driver set-stamp LastPublicUpdateAttempt 870 >/dev/null
   engine_start
-  local shown=$SECONDS
+  local shown now
+  e2e_now_ms shown
   e2e_sleep 45
   if [ -f "$marker" ]; then
     fail "the updater was started before the evaluation a minute after the first"
   else
-    while [ ! -f "$marker" ] && [ $((SECONDS - shown)) -lt 100 ] && e2e_in_time; do e2e_sleep 0.2; done
+    until [ -f "$marker" ]; do
+      e2e_now_ms now
+      [ $((now - shown)) -lt 100000 ] && e2e_in_time || break
+      e2e_sleep 0.2
+    done
+    e2e_now_ms now
     if [ -f "$marker" ]; then
-      echo "ok: started at the evaluation a minute after the first ($((SECONDS - shown)) s after the window)"
+      echo "ok: started at the evaluation a minute after the first ($(((now - shown) / 1000)) s after the window)"
     else
       fail "the updater was not started at the evaluation a minute after the first"
     fi

@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 #include <objbase.h>
 
-#include <cstddef>
-#include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "settings/atomic_write_names.h"
-#include "settings/platform/owned.h"
+#include "settings/file_access_seam.h"
 #include "tests/tools/wine_scratch.h"
 
 namespace orvel {
@@ -39,18 +38,6 @@ std::map<std::wstring, std::string> contents_of(const std::wstring& root) {
     contents[relative] = entry.is_directory() ? "<folder>" : test::read_bytes(entry.path().wstring()).value_or("?");
   }
   return contents;
-}
-
-// Renames the open file over target, as an atomic write finishes.
-bool rename_over(HANDLE file, const std::wstring& target) {
-  const std::size_t nameBytes = target.size() * sizeof(wchar_t);
-  const std::size_t infoBytes = offsetof(FILE_RENAME_INFO, FileName) + nameBytes;
-  std::vector<std::uint64_t> buffer((infoBytes + sizeof(wchar_t) + 7) / 8, 0);
-  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = TRUE;
-  info->FileNameLength = static_cast<DWORD>(nameBytes);
-  std::memcpy(info->FileName, target.data(), nameBytes);
-  return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(infoBytes)) != FALSE;
 }
 
 TEST(LeftoverCleanup, RemovesLeftoversOfEachKindAndNothingElse) {
@@ -107,28 +94,36 @@ TEST(LeftoverCleanup, RemovesLeftoversOfEachKindAndNothingElse) {
   EXPECT_EQ(contents_of(data.path()), before) << "everything else byte for byte";
 }
 
+// The engine's start while another program's atomic write is at work: the cleanup runs
+// from inside that write, once the content is in its temporary file.
+struct WriteInProgress {
+  static inline const ScratchFolder* data = nullptr;
+  static inline std::vector<std::wstring> namesDuringTheWrite;
+
+  static BOOL write_then_clean(HANDLE file, const void* bytes, DWORD count, DWORD* written) {
+    if (!::WriteFile(file, bytes, count, written, nullptr)) return FALSE;
+    remove_leftover_temporaries(data->path());
+    namesDuringTheWrite = data->names();
+    std::sort(namesDuringTheWrite.begin(), namesDuringTheWrite.end());
+    return TRUE;
+  }
+};
+
 TEST(LeftoverCleanup, LeavesATemporaryItsWriterHoldsAndTheWriterStillRenamesIt) {
   const ScratchFolder data(L"held");
   const std::wstring target = data.file(L"settings.ini");
   test::write_bytes(target, "old");
-  const std::wstring held = leftover_of(target);
   const std::wstring abandoned = leftover_of(data.file(L"update-host.txt"));
   test::write_bytes(abandoned, "left over");
 
-  // Held as an atomic write holds its temporary: written to, renamed and removed through
-  // this handle, shared with nobody.
-  win::UniqueFile writer(
-      ::CreateFileW(held.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  ASSERT_TRUE(writer.valid());
-  DWORD written = 0;
-  ASSERT_TRUE(::WriteFile(writer.get(), "new", 3, &written, nullptr));
+  WriteInProgress::data = &data;
+  const FileWrites cleaningMidWrite{&WriteInProgress::write_then_clean};
+  EXPECT_TRUE(write_file_atomically_with(cleaningMidWrite, target, "new", true)) << "the writer still renames it";
 
-  remove_leftover_temporaries(data.path());
-
-  EXPECT_NE(::GetFileAttributesW(held.c_str()), INVALID_FILE_ATTRIBUTES) << "the writer's temporary stays";
-  EXPECT_EQ(::GetFileAttributesW(abandoned.c_str()), INVALID_FILE_ATTRIBUTES) << "an abandoned one goes";
-  EXPECT_TRUE(rename_over(writer.get(), target)) << "error " << ::GetLastError();
-  writer.reset();
+  const std::vector<std::wstring>& during = WriteInProgress::namesDuringTheWrite;
+  ASSERT_EQ(during.size(), 2u) << "the target and the writer's temporary, no abandoned one";
+  EXPECT_EQ(during[0], L"settings.ini");
+  EXPECT_EQ(temporary_target(during[1]), L"settings.ini") << "the writer's temporary stays";
   EXPECT_EQ(test::read_bytes(target), "new");
   EXPECT_EQ(data.names(), std::vector<std::wstring>{L"settings.ini"});
 }

@@ -66,10 +66,8 @@ second_start() {
   expect_eq "first studio restored and in front (iconic, foreground)" "$(driver state)" "0 1"
   close_studio
 
-  local stop="$dir/stop-holding" left
-  e2e_left_ms left
-  e2e_start_holder "the mutex holder" "$dir/holder.out" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.Studio.SingleInstance' "$(win_path "$stop")" "$left"
+  local stop="$dir/stop-holding"
+  e2e_hold_mutex 'Local\OrvelWallpaper.Studio.SingleInstance' "$stop"
   e2e_expect_run "a start while another studio makes its window" 0 0 "$start_limit_ms" studio_program
   expect_eq "studio windows" "$(driver count)" 0
   touch "$stop"

@@ -329,6 +329,15 @@ e2e_start_holder() {
   e2e_wait_on "$e2e_holder_pid" "$name" "$name did not hold" grep -qs held "$out"
 }
 
+# e2e_hold_mutex NAME STOP_FILE: a non-elevated process holds the named mutex until
+# STOP_FILE exists or the deadline; true once it holds.
+e2e_hold_mutex() {
+  local left
+  e2e_left_ms left
+  e2e_start_holder "the mutex holder" "$dir/holder.out" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
+    "$tools/engine_driver.exe" hold-mutex "$1" "$(win_path "$2")" "$left"
+}
+
 # --- served drivers -------------------------------------------------------------------
 # The scenarios work the programs with the driver programs. Starting a Wine process takes
 # a second or more on a loaded machine, so each driver runs once per scenario, as

@@ -91,15 +91,17 @@ struct Budget {
   unsigned long tries;
 };
 
-// Sends as the budget allows until a try is answered; prints that reply. A try that the
-// engine does not answer in the caller's time is what the caller sees as no engine.
-template <typename Send>
-int ask_within(const Budget& budget, Send send) {
+// Sends message as the budget allows until a try is answered; prints that reply. A try
+// that the engine does not answer in the caller's time is what the caller sees as no
+// engine. Each send has the caller's own time-out, never one cut to the command's: a
+// send cut shorter would ask more of the engine than its caller does.
+int ask_within(const Budget& budget, UINT message, WPARAM wParam, LPARAM lParam) {
   for (unsigned long attempt = 1; attempt <= budget.tries; ++attempt) {
     const HWND engine = engine_window();
     DWORD_PTR reply = 0;
     const ULONGLONG start = ::GetTickCount64();
-    if (engine && send(engine, &reply)) {
+    if (engine && within_command(budget.timeoutMs) == budget.timeoutMs &&
+        ::SendMessageTimeoutW(engine, message, wParam, lParam, budget.flags, budget.timeoutMs, &reply) != 0) {
       std::fprintf(stderr, "engine_driver: answered at try %lu of %lu in %llu ms\n", attempt, budget.tries,
                    ::GetTickCount64() - start);
       return print_reply(true, reply);
@@ -112,13 +114,7 @@ int ask_within(const Budget& budget, Send send) {
 }
 
 int ask(const wchar_t* name, WPARAM wParam, const Budget& budget) {
-  const UINT message = ::RegisterWindowMessageW(name);
-  return ask_within(budget, [&](HWND engine, DWORD_PTR* reply) {
-    // The caller's own time-out, not cut to the command's: a send cut shorter would ask
-    // more of the engine than its caller does.
-    return within_command(budget.timeoutMs) == budget.timeoutMs &&
-           ::SendMessageTimeoutW(engine, message, wParam, 0, budget.flags, budget.timeoutMs, reply) != 0;
-  });
+  return ask_within(budget, ::RegisterWindowMessageW(name), wParam, 0);
 }
 
 // The 40-byte web-audio packet: sender pid, kind, source, 32 level bytes, padding.
@@ -135,11 +131,7 @@ int send_hello(unsigned long source, const Budget& budget) {
   data.dwData = 0x4F574D31;  // "OWM1"
   data.cbData = sizeof(packet);
   data.lpData = packet;
-  return ask_within(budget, [&](HWND engine, DWORD_PTR* reply) {
-    return within_command(budget.timeoutMs) == budget.timeoutMs &&
-           ::SendMessageTimeoutW(engine, WM_COPYDATA, reinterpret_cast<WPARAM>(identity.get()),
-                                 reinterpret_cast<LPARAM>(&data), budget.flags, budget.timeoutMs, reply) != 0;
-  });
+  return ask_within(budget, WM_COPYDATA, reinterpret_cast<WPARAM>(identity.get()), reinterpret_cast<LPARAM>(&data));
 }
 
 std::optional<Budget> budget_of(wchar_t** argv) {

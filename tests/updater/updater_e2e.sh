@@ -338,10 +338,8 @@ single_instance() {
   github_channel
   no_release
   server_start
-  local stop="$dir/stop-holding" left
-  e2e_left_ms left
-  e2e_start_holder "the mutex holder" "$dir/holder.out" "$wine_run" "$prefix" "$tools/run-nonelevated.exe" -- \
-    "$tools/engine_driver.exe" hold-mutex 'Local\OrvelWallpaper.PublicUpdate' "$(win_path "$stop")" "$left"
+  local stop="$dir/stop-holding"
+  e2e_hold_mutex 'Local\OrvelWallpaper.PublicUpdate' "$stop"
   updater_start
   expect_eq "second interactive run" "$(answer_box)" "An update check is already in progress."
   expect_end_after_box "the second interactive run after its message" 1
