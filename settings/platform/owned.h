@@ -56,23 +56,17 @@ struct KernelHandleTraits {
 };
 using UniqueHandle = Owned<KernelHandleTraits>;
 
-// Files use INVALID_HANDLE_VALUE for "none".
-struct FileHandleTraits {
+// Handles that use INVALID_HANDLE_VALUE for "none": files, and folder listings
+// (FindFirstFileExW), which FindClose frees.
+template <auto Close>
+struct InvalidValueHandleTraits {
   using Handle = HANDLE;
   static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
   static bool valid(Handle h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-  static void close(Handle h) noexcept { ::CloseHandle(h); }
+  static void close(Handle h) noexcept { Close(h); }
 };
-using UniqueFile = Owned<FileHandleTraits>;
-
-// Folder listings (FindFirstFileExW) also use INVALID_HANDLE_VALUE for "none".
-struct FindHandleTraits {
-  using Handle = HANDLE;
-  static Handle invalid() noexcept { return INVALID_HANDLE_VALUE; }
-  static bool valid(Handle h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
-  static void close(Handle h) noexcept { ::FindClose(h); }
-};
-using UniqueFind = Owned<FindHandleTraits>;
+using UniqueFile = Owned<InvalidValueHandleTraits<&::CloseHandle>>;
+using UniqueFind = Owned<InvalidValueHandleTraits<&::FindClose>>;
 
 // Handles that use NULL for "none" and are freed by one call.
 template <typename H, auto Free>
