@@ -146,9 +146,9 @@ e2e_make_template() {
 
 # The two steps every scenario script starts with. e2e_template_step WORK SCENARIO sets
 # $template and, for the scenario named "template", makes the clean prefix and exits.
-# e2e_scenario_step WORK SCENARIO sets $dir and $prefix: a fresh folder with app/ and
-# the scenario's own copy of the clean prefix, whose processes the reaper ends with the
-# scenario.
+# e2e_scenario_step WORK SCENARIO sets $dir and $prefix: a folder of this run's own in
+# WORK/SCENARIO, with app/ and the scenario's own copy of the clean prefix, whose processes
+# the reaper ends with the scenario.
 e2e_template_step() {
   template="$1/template-prefix"
   if [ "$2" == template ]; then
@@ -157,12 +157,37 @@ e2e_template_step() {
   fi
 }
 e2e_scenario_step() {
-  dir="$1/$2"
+  e2e_make_run_folder "$1/$2" || exit 1
   prefix="$dir/prefix"
-  rm -rf "$dir"
+  echo "the scenario's folder: $dir"
   mkdir -p "$dir/app"
   e2e_start_reaper
+  e2e_remove_ended_runs "$1/$2"
   e2e_copy_prefix "$template" "$prefix" || exit 1
+}
+
+# Each run of a scenario has a folder of its own (run.XXXXXX), so that the clean-up of a
+# run that has ended (its reaper, which may come late) reaches nothing of the next run of
+# the same scenario, or of a run that another ctest started at the same time. A run's
+# folder is locked (run.lock) from before it gets its name until the run's reaper has
+# ended; a later run removes only the folders of runs whose lock is free, and keeps the
+# latest, a failed one's prefix with it, for a look. e2e_make_run_folder BASE sets $dir
+# and e2e_run_lock, the descriptor of the lock that the reaper takes over.
+e2e_run_lock=
+e2e_make_run_folder() {
+  local base=$1 fresh
+  mkdir -p "$base" && fresh=$(mktemp -d "$base/.new.XXXXXX") || return 1
+  exec {e2e_run_lock}>"$fresh/run.lock"
+  flock -n "$e2e_run_lock" || { echo "could not lock the run's folder $fresh"; return 1; }
+  dir="$base/run.${fresh##*.}"
+  mv -T "$fresh" "$dir" || { echo "could not name the run's folder $dir"; return 1; }
+}
+e2e_remove_ended_runs() {
+  local run
+  for run in "$1"/run.*; do
+    [ "$run" == "$dir" ] || [ ! -d "$run" ] && continue
+    flock -n "$run/run.lock" rm -rf "$run" 2>/dev/null
+  done
 }
 
 # A scenario's own prefix: the system folder's libraries are only read, so they are
@@ -180,9 +205,12 @@ e2e_copy_prefix() {
 # Wine starts the prefix's Windows programs detached from that tree. The reaper, started
 # detached so that ctest's kill misses it, waits for the script to end, then kills the
 # processes the scenario registered (e2e_register) and ends the prefix's Wine processes.
+# It holds the run's lock until it is done; the script lets go of its own hold, so that
+# no program it starts holds the lock after it.
 e2e_start_reaper() {
-  (setsid "$e2e_root/tests/tools/e2e_reaper.sh" "$e2e_main_pid" "$dir" "$prefix" "$e2e_wineserver" \
+  (setsid "$e2e_root/tests/tools/e2e_reaper.sh" "$e2e_main_pid" "$dir" "$prefix" "$e2e_wineserver" "$e2e_run_lock" \
     </dev/null >/dev/null 2>&1 &)
+  exec {e2e_run_lock}>&-
 }
 # e2e_register PID: a process of the scenario's that is no Wine program (its display,
 # its HTTPS server), for the reaper; noted with its start time, so that a pid the system
@@ -217,17 +245,67 @@ e2e_wait_on() {
 }
 
 # --- the display ---------------------------------------------------------------------------
-# Starts a private Xvfb of the given size, exports DISPLAY and starts the prefix's desktop
-# on it; the Xvfb's process id is in e2e_xvfb_pid. e2e_start_display DIR WIDTHxHEIGHT
-e2e_xvfb_pid=
+# e2e_start_display DIR WIDTHxHEIGHT starts a private Xvfb of that size (e2e_start_x)
+# and the prefix's desktop on it.
 e2e_start_display() {
-  local dir=$1 size=$2
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
-  e2e_xvfb_pid=$!
-  e2e_register "$e2e_xvfb_pid"
-  e2e_wait_on "$e2e_xvfb_pid" "Xvfb" "the display did not start" test -s "$dir/display" || return 1
-  export DISPLAY=":$(head -n 1 "$dir/display")"
-  e2e_hold_desktop
+  e2e_start_x "$@" && e2e_hold_desktop
+}
+
+# e2e_start_x DIR WIDTHxHEIGHT starts a private Xvfb of that size and exports DISPLAY; its
+# process id is in e2e_xvfb_pid.
+#
+# The display's number is picked here. Xvfb -displayfd alone takes the first number whose
+# abstract socket it can bind, and takes no lock file; but abstract sockets belong to a
+# network namespace, so in the updater's private namespaces it would take a number that a
+# server elsewhere holds, and bind over the socket file in /tmp/.X11-unix that every
+# namespace shares. A number is a scenario's while its Xvfb holds the number's lock in
+# e2e_display_locks, a folder every namespace and every build tree sees; the lock ends
+# with the server, however it ends. A number whose X lock file names a running process
+# (an X server started with a number of its own) is passed over too.
+e2e_display_locks=/tmp/orvel-x-displays
+e2e_display_first=100
+e2e_display_count=400
+e2e_xvfb_pid=
+e2e_start_x() {
+  local dir=$1 size=$2 n lock fd
+  mkdir -p -m 1777 "$e2e_display_locks"
+  for ((n = e2e_display_first; n < e2e_display_first + e2e_display_count; n++)); do
+    e2e_x_server_runs "$n" && continue
+    lock="$e2e_display_locks/$n.lock"
+    [ -e "$lock" ] || : >>"$lock"
+    exec {fd}<"$lock" || continue
+    if ! flock -n "$fd"; then
+      exec {fd}<&-
+      continue
+    fi
+    rm -f "$dir/display"
+    # The Xvfb keeps the lock, in the descriptor it inherits, for as long as it runs.
+    Xvfb ":$n" -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$dir/display" >/dev/null 2>"$dir/xvfb.err" &
+    e2e_xvfb_pid=$!
+    exec {fd}<&-
+    e2e_register "$e2e_xvfb_pid"
+    # Ready once it has written its number; ended without: a server without a lock holds
+    # the number in this namespace.
+    until [ -s "$dir/display" ]; do
+      kill -0 "$e2e_xvfb_pid" 2>/dev/null || break
+      e2e_in_time || { fail "the display did not start by the deadline"; return 1; }
+      e2e_sleep 0.1
+    done
+    if [ -s "$dir/display" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    wait "$e2e_xvfb_pid" 2>/dev/null
+  done
+  e2e_xvfb_pid=
+  fail "the display did not start: no number from $e2e_display_first to $((n - 1)) was free ($(tr '\n' ' ' <"$dir/xvfb.err"))"
+  return 1
+}
+# e2e_x_server_runs N: true when the X lock file of display N names a running process.
+e2e_x_server_runs() {
+  local pid
+  read -r pid 2>/dev/null <"/tmp/.X$1-lock" || return 1
+  [[ $pid =~ ^[0-9]+$ ]] && [ -d "/proc/$pid" ]
 }
 
 # Starts the prefix's desktop and keeps a program on it until the deadline: Wine closes a
