@@ -255,14 +255,14 @@ style_drafts() {
   expect_eq "Retro's horizon after the reset" "$(driver text $retro_horizon)" 70
   driver select $style_combo 1 >/dev/null
   expect_eq "Aurora's motion after a restart and Retro's reset" "$(driver text $aurora_motion)" 37
-  # A sign-out sends no WM_CLOSE and ends the studio right after WM_ENDSESSION, mostly
-  # before the save timer of an edit just made has run (studio_sign_out_wine_test shows
-  # each session message saving on its own).
-  local signed_out
+  # A sign-out as another process makes it: an edit, the session messages (the studio
+  # agrees to end) and then the end of the studio's process, without WM_CLOSE, as Windows
+  # does. This shows the save across processes: the edit is in the file once the process
+  # has gone. The end is the driver's own, so its time and exit code say nothing of the
+  # studio; and the save timer may still have written the edit first on a slow machine.
+  # That each session message saves on its own is shown by studio_sign_out_wine_test.
   expect_eq "signed out right after an edit" "$(driver_code sign-out-after-typing $aurora_motion 41)" 0
-  e2e_now_ms signed_out
   expect_eq "Aurora's motion saved at the sign-out" "$(tr -d '\r' <"$drafts_file" | grep -cx 'AuroraMotion=41')" 1
-  e2e_expect_end "the studio after the sign-out" studio 0 "$signed_out" 0 "$end_limit_ms"
 }
 
 # Without a data folder (the local application-data folder is a file here) the styles

@@ -22,7 +22,7 @@ start_display() { e2e_start_display "$dir" "${1}x${2}" || exit 1; }
 
 # How long the studio may take to end, on a loaded machine (there a Wine program's start
 # alone takes 1-2 s): hang guards, not schedules. The studio promises no wait of its own.
-end_limit_ms=15000      # after WM_CLOSE, or once the driver has ended it
+end_limit_ms=15000      # after WM_CLOSE
 start_limit_ms=20000    # a start that hands over to the running studio, from its start
 
 e2e_serve_driver studio "$tools/studio_driver.exe"
