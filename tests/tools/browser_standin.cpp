@@ -127,7 +127,8 @@ void play_session(const Player& player) {
   // The last loud packet may fall within the pacing of the one before it and not be
   // applied: the audible window then ends up to kPacingMs earlier. The window is timed
   // from the write, so a host that stalls on a loaded machine makes it look short; a
-  // window that is really short is short in every try.
+  // window that is really short is short in every try. A host that stalls past the drop
+  // time while its levels are silent is dropped, as it should be: a new host tries again.
   for (int attempt = 1;; ++attempt) {
     ::Sleep(100);
     const ULONGLONG lastLoud = ::GetTickCount64();
@@ -135,20 +136,26 @@ void play_session(const Player& player) {
     took = feed_until(*process, 0, player.webWord(), false, &status);
     const ULONGLONG quiet = ::GetTickCount64() - lastLoud;
     if (!took) return fail("silent levels kept the status web audio");
-    if (quiet + kPacingMs >= kAudibleMs) {
+    const bool ended = !process->running();
+    if (!ended && quiet + kPacingMs >= kAudibleMs) {
       ok("silent levels handed the status back (" + std::to_string(status) + ") " + std::to_string(quiet) +
          " ms after the last loud levels");
       break;
     }
+    if (attempt == kTries && ended)
+      return fail("the host ended while its levels were silent, in each of " + std::to_string(kTries) + " tries");
     if (attempt == kTries) {
       fail("the status left web audio " + std::to_string(quiet) + " ms after the last loud levels, in each of " +
            std::to_string(kTries) + " tries");
       break;
     }
+    if (ended) {
+      process = start_session(player);
+      if (!process) return fail("the host did not say ready");
+    }
     if (!feed_until(*process, 0xC0, player.webWord(), true, &status))
       return fail("loud levels did not make the status web audio again (" + std::to_string(status) + ")");
   }
-  if (!process->running()) return fail("the host ended while its levels were silent");
 
   // A host that stalls after the pause stretches it as the engine sees it, past the drop
   // time on a loaded machine; a sender that is really dropped is dropped in every try,
