@@ -217,7 +217,7 @@ e2e_start_reaper() {
 # has given to another process since is left alone.
 e2e_register() {
   local stat
-  stat=$(<"/proc/$1/stat") 2>/dev/null || return 0
+  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 0
   read -ra stat <<<"${stat##*) }"
   echo "$1 ${stat[19]}" >>"$dir/reap.pids"
 }

@@ -21,7 +21,7 @@ trap 'e2e_stop "$prefix"' EXIT
 # True while PID names a process that has not ended (a zombie has).
 process_runs() {
   local stat
-  stat=$(<"/proc/$1/stat") 2>/dev/null || return 1
+  { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
   stat=${stat##*) }
   [ "${stat%% *}" != Z ]
 }
