@@ -142,9 +142,9 @@ void play_session(const Player& player) {
          " ms after the last loud levels");
       break;
     }
-    if (attempt == kTries && ended)
-      return fail("the host ended while its levels were silent, in each of " + std::to_string(kTries) + " tries");
     if (attempt == kTries) {
+      if (ended)
+        return fail("the host ended while its levels were silent, in each of " + std::to_string(kTries) + " tries");
       fail("the status left web audio " + std::to_string(quiet) + " ms after the last loud levels, in each of " +
            std::to_string(kTries) + " tries");
       break;
